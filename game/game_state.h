@@ -1,0 +1,63 @@
+// The program-wide records the whole game works on: the board, the play
+// state, the settings, and the graphics mode found at start-up.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// Colour numbers 0..15 in the standard order; level n's theme colour is n.
+enum Colour : uint8_t {
+    black = 0, blue, green, cyan, red, magenta, brown, lightGrey,
+    darkGrey, lightBlue, lightGreen, lightCyan, lightRed, lightMagenta,
+    yellow, white
+};
+
+constexpr int boardSize = 8;
+
+// 8x8 colour numbers; rows and columns 1..8, row 1 at the top, stored row by
+// row. Every cell always holds 0..15: tables of 16 are indexed by cells.
+struct Board {
+    std::array<uint8_t, boardSize * boardSize> cells{};
+
+    uint8_t& at(int row, int column) { return cells[(row - 1) * boardSize + (column - 1)]; }
+    uint8_t at(int row, int column) const { return cells[(row - 1) * boardSize + (column - 1)]; }
+};
+
+struct GameState {
+    Board board;
+    int16_t timeLimit = 0;     // ticks allowed to one cursor block
+    int16_t movesLimit = 0;    // moves allowed to one cursor block
+    int16_t cursorRow = 1;     // 1..8
+    int16_t cursorCol = 1;     // 1..8
+    int8_t level = -1;         // -1 before the first level, then 0..15
+    uint8_t cycle = 1;         // pass through the 16 levels, from 1
+    int32_t lastTickStamp = 0; // clockStamp of the last tick or level start
+    int32_t elapsedTicks = 0;  // whole ticks counted for the cursor block
+    int16_t movesMade = 0;     // moves counted for the cursor block
+    bool levelOver = false;
+    uint8_t cursorColour = 0;  // 0..15
+    bool quitRequested = false;
+    int16_t score = 0;
+    bool soundOn = false;
+    std::array<bool, 16> colourPresence{};
+    int16_t turnsUsed = 0;     // cursor blocks issued in this attempt
+    int16_t turnsAllowed = 0;  // 50
+};
+
+struct Settings {
+    std::string dataPath = "c:\\varna\\";  // used exactly as typed
+    bool continuousUpdate = true;
+};
+
+extern GameState gameState;
+extern Settings settings;
+extern int graphicsMode;
+
+// Signed 16-bit arithmetic that wraps as the original records did, without
+// undefined behaviour: the sum is made wide and converted back.
+inline int16_t wrap16(int32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
+inline int8_t wrap8(int32_t value) { return static_cast<int8_t>(static_cast<uint8_t>(value)); }
+
+// Resets the three records to their state at program start.
+void resetGameRecords();

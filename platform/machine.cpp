@@ -1,0 +1,48 @@
+#include "platform/machine.h"
+
+#include <cstdio>
+
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/speaker_clock.h"
+
+namespace {
+Host* attachedHost = nullptr;
+unsigned long revision = 0;
+}  // namespace
+
+void attachHost(Host& host) {
+    attachedHost = &host;
+    resetGraphicsDevice();
+    resetConsole();
+    resetKeyboard();
+    resetDosFiles();
+    markScreenChanged();
+}
+
+Host& currentHost() {
+    if (attachedHost == nullptr) {
+        std::fputs("varnastelle: the machine has no host attached\n", stderr);
+        std::abort();
+    }
+    return *attachedHost;
+}
+
+void stopProgram(int exit_code) { throw ProgramExit{exit_code, {}}; }
+
+void runtimeError(int error_number, const std::string& what) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%03d", error_number % 1000);
+    std::string message = "Runtime error ";
+    message += number;
+    if (!what.empty()) {
+        message += ": ";
+        message += what;
+    }
+    throw ProgramExit{error_number, message};
+}
+
+unsigned long screenRevision() { return revision; }
+void markScreenChanged() { ++revision; }

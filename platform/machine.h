@@ -1,0 +1,49 @@
+// The emulated PC as a whole: which host drives it, and the stop of the
+// program. Each part of the machine has its own header (graphics.h,
+// console.h, keyboard.h, speaker_clock.h, dos_files.h).
+#pragma once
+
+#include <string>
+
+#include "platform/host.h"
+
+// Resets every part of the machine (framebuffer, console, keyboard buffer,
+// speaker, drive C, open files) to its power-on state and attaches the host.
+// Called once by each host's main before the game starts; tests and fuzzers
+// call it again for each fresh run.
+void attachHost(Host& host);
+Host& currentHost();
+
+// Thrown to end the program: by stopProgram (exit code, empty message), by
+// runtimeError (the error number and its "Runtime error NNN..." line), and by
+// a host that ends the run (window closed, script finished). Each host's main
+// catches it, reports the message and exits with the code.
+struct ProgramExit {
+    int code = 0;
+    std::string message;  // empty for an ordinary stop
+};
+
+[[noreturn]] void stopProgram(int exit_code);
+
+// The run-time error stop of DOS programs: "Runtime error 002: ..." with the
+// three-digit number, what failed and on which file; the number is the exit
+// code.
+[[noreturn]] void runtimeError(int error_number, const std::string& what);
+
+// Run-time error numbers used by the machine and the game.
+enum RuntimeErrorNumber : int {
+    errorFileNotFound = 2,
+    errorPathNotFound = 3,
+    errorTooManyOpenFiles = 4,
+    errorFileAccessDenied = 5,
+    errorInvalidDrive = 15,
+    errorDiskRead = 100,          // read past the end of a file
+    errorFileNotOpen = 103,
+    errorInvalidNumericFormat = 106,
+    errorRangeCheck = 201,        // a value outside its type's range
+};
+
+// Incremented by every change to what the player sees (framebuffer, console,
+// display mode, cursor); hosts present a new frame when it moved.
+unsigned long screenRevision();
+void markScreenChanged();

@@ -1,0 +1,5 @@
+// The play screen: the board with the cursor block and the status panel.
+#pragma once
+
+void drawPlayScreen();
+void redrawLimitBars();
