@@ -1,0 +1,49 @@
+// The costs that matter while a level is played: one scan of the board and
+// one full redraw of the play screen into the framebuffer.
+#include <benchmark/benchmark.h>
+
+#include "bench_host.h"
+#include "game/game_state.h"
+#include "game/random.h"
+#include "game/scan.h"
+#include "platform/graphics.h"
+#include "screens/play_screen.h"
+
+namespace {
+
+void fillBoardAtRandom(uint32_t seed, int colours) {
+    seedRandom(seed);
+    for (auto& cell : gameState.board.cells) cell = static_cast<uint8_t>(randomBelow(colours));
+}
+
+void BM_ScanBoard(benchmark::State& state) {
+    BenchHost host;
+    fillBoardAtRandom(1, static_cast<int>(state.range(0)));
+    const Board start = gameState.board;
+    for (auto _ : state) {
+        gameState.board = start;
+        scanBoard();
+        benchmark::DoNotOptimize(gameState.board);
+    }
+}
+BENCHMARK(BM_ScanBoard)->Arg(2)->Arg(16);
+
+void BM_DrawPlayScreen(benchmark::State& state) {
+    BenchHost host;
+    graphicsMode = initGraphics();
+    fillBoardAtRandom(2, 16);
+    gameState.timeLimit = 30;
+    gameState.movesLimit = 25;
+    gameState.elapsedTicks = 12;
+    gameState.movesMade = 7;
+    gameState.turnsUsed = 2;  // not 1: the panel logo is read from disk only on a block's first ticks
+    gameState.turnsAllowed = 50;
+    gameState.score = -1234;
+    for (auto _ : state) {
+        drawPlayScreen();
+        benchmark::DoNotOptimize(framebufferPixels()[0]);
+    }
+}
+BENCHMARK(BM_DrawPlayScreen);
+
+}  // namespace
