@@ -1,9 +1,83 @@
 #include "screens/logo_picture.h"
 
-// TODO(stub): replaced by the real implementation.
+#include <string>
 
-void openLogoPicture(TextFile&) {}
-void readLogoPicture(LogoDrawingStep) {}
-void drawLargeLogoCell(int, int, int) {}
-void drawSmallLogoCell(int, int, int) {}
-void drawPanelLogo() {}
+#include "game/game_state.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/machine.h"
+
+namespace {
+
+constexpr size_t maxStringLength = 255;
+
+// The player's warning that the data path is wrong: the logo picture is the
+// first thing read from the data directory after the start-up menu.
+[[noreturn]] void showMissingDataFilesNotice() {
+    clearScreen();
+    restoreTextMode();
+
+    setTextColour(15);
+    setTextBackground(4);
+    writeText("ERROR> Tarn Graphic/Level Data Files not found!");
+    endLine();
+
+    setTextBackground(0);
+    static const char* const lines[] = {
+        "Perhaps you have not correctly told VARNASTELLE where your level",
+        "data files are.  If this is the case, then next time you run the ",
+        "game, at the first menu screen, type (1), type in the drive and path",
+        "of VARNASTELLE and its data files, followed by a backslash (\\)",
+        "press return, and then escape.  It should work.  If it gives you the",
+        "same message, check that the folder holds tarn.gfx and the level",
+        "files LEV0.dat to LEV15.dat, and see the README file that came with",
+        "the game for how its data folder is set up.",
+        "Thank you!",
+    };
+    for (const char* line : lines) {
+        writeText(line);
+        endLine();
+    }
+
+    readLine();
+    setTextColour(7);
+    stopProgram(0);
+}
+
+}  // namespace
+
+void openLogoPicture(TextFile& file) {
+    std::string name = settings.dataPath + "tarn.gfx";
+    if (name.size() > maxStringLength) name.resize(maxStringLength);
+    if (tryOpenTextFile(file, name) != 0) showMissingDataFilesNotice();
+}
+
+void readLogoPicture(LogoDrawingStep step) {
+    TextFile file;
+    openLogoPicture(file);
+    int y = 0;
+    do {
+        ++y;
+        int x = 0;
+        do {
+            ++x;
+            const int v = readInteger(file);
+            step(x, y, v);
+        } while (!atEndOfLine(file));
+    } while (!atEndOfFile(file));
+    closeTextFile(file);
+}
+
+void drawLargeLogoCell(int x, int y, int v) {
+    setFillStyle(interleaveFill, v);
+    fillBar(8 * x, 8 * y, 8 * x + 8, 8 * y + 8);
+}
+
+void drawSmallLogoCell(int x, int y, int v) {
+    putPixel(496 + 4 * x, 246 + 4 * y, v);
+    putPixel(499 + 4 * x, 249 + 4 * y, v);
+    putPixel(496 + 4 * x, 249 + 4 * y, v);
+    putPixel(499 + 4 * x, 246 + 4 * y, v);
+}
+
+void drawPanelLogo() { readLogoPicture(drawSmallLogoCell); }

@@ -1,5 +1,37 @@
 #include "screens/title_sequence.h"
 
-// TODO(stub): replaced by the real implementation.
+#include "game/game_state.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "screens/logo_picture.h"
 
-void runTitleSequence() {}
+namespace {
+
+// Reads one character only: of a cursor or function key the scan code stays
+// waiting, and the next wait ends on it at once.
+void waitForAnyKey() {
+    while (!keyPressed()) {
+    }
+    readKey();
+}
+
+}  // namespace
+
+void runTitleSequence() {
+    clearViewport();
+    readLogoPicture(drawLargeLogoCell);
+    waitForAnyKey();
+
+    clearScreen();
+    setColour(15);
+    setTextStyle(strokedFont, horizontalText, 5);
+    drawTextAt(1, 40, "Varnastelle  version 1.4");
+    setColour(9);
+    drawTextAt(1, 60, "by the Varnastelle team");
+    setColour(15);
+    drawTextAt(1, 100, "Press any key to begin");
+    waitForAnyKey();
+
+    setGraphicsMode(graphicsMode);
+    setTextStyle(bitmapFont, horizontalText, 0);
+}
