@@ -1,5 +1,27 @@
 // The play loop: level starts, passes, the half-second tick.
 #pragma once
 
+#include <cstdint>
+
 void playGame();
+// One tick: redraw, count it, scan, and plant by force at a limit. It takes
+// its time stamp from the pass that found it due.
 void runTick();
+
+// The pieces of one pass, kept apart so that each rule can be checked alone.
+
+// Whether a tick is due: more than 49 hundredths since the last one, or the
+// clock went backwards (midnight).
+bool tickDue(int32_t last_tick_stamp, int32_t stamp);
+
+// What a key does in play.
+enum class PlayCommand {
+    nothing, toggleSound, recolour, quit, pause, enterPlanting,  // ordinary characters
+    help, census, move, insertPlanting                           // extended codes
+};
+PlayCommand ordinaryKeyCommand(uint8_t character);
+PlayCommand extendedKeyCommand(uint8_t code);
+
+// One pass of the inner loop: turns check, at most one key, the tick when
+// due, the uniformity test.
+void runPlayPass();
