@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/dos_files.h"
+#include "platform/machine.h"
+#include "unit/test_host.h"
+
+namespace {
+
+// Drive C is tests/fixtures; the tree used here is dosfiles/:
+//   Varna/Sub/File.TXT          "sub file\r\n"
+//   Case/Twin.txt, Case/TWIN.txt two names that differ only in case
+//   Long...x.txt               a name that makes "c:\dosfiles\..." 79 long
+class DosFilesTest : public ::testing::Test {
+protected:
+    TestHost host;
+};
+
+const std::string subFile = "sub file\r\n";
+
+// Everything up to the end of the file; the open's error instead when it
+// fails.
+struct Opened {
+    int error;
+    std::string contents;
+};
+
+Opened openAndRead(const std::string& name) {
+    TextFile file;
+    Opened result{tryOpenTextFile(file, name), {}};
+    if (result.error != 0) return result;
+    while (!atEndOfFile(file)) result.contents.push_back(static_cast<char>(readChar(file)));
+    closeTextFile(file);
+    return result;
+}
+
+ProgramExit exitOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const ProgramExit& exit) {
+        return exit;
+    }
+    ADD_FAILURE() << "the program went on";
+    return {};
+}
+
+TEST_F(DosFilesTest, DosNamesFindTheirFilesOnDriveC) {
+    struct Case {
+        std::string name;
+        int error;
+        std::string contents;
+    };
+    const Case cases[] = {
+        {"c:\\dosfiles\\Varna\\Sub\\File.TXT", 0, subFile},
+        {"C:\\DOSFILES\\varna\\sub\\file.txt", 0, subFile},  // letters in any case
+        {"c:/dosfiles/Varna/Sub/File.TXT", 0, subFile},      // "/" separates too
+        {"\\dosfiles\\Varna\\Sub\\File.TXT", 0, subFile},    // the root of drive C
+        {"c:dosfiles\\Varna\\Sub\\File.TXT", 0, subFile},
+        {"c:\\dosfiles\\\\Varna\\Sub\\File.TXT", 0, subFile},
+        {"c:\\dosfiles\\case\\Twin.txt", 0, "lower twin"},  // an exact name is taken before another case
+        {"c:\\dosfiles\\case\\TWIN.txt", 0, "upper twin"},
+        {"c:\\dosfiles\\.\\Varna\\..\\Varna\\Sub\\File.TXT", 0, subFile},
+        {"c:\\dosfiles\\Nowhere\\File.TXT", errorPathNotFound, ""},
+        {"c:\\dosfiles\\Varna\\Sub\\Missing.TXT", errorFileNotFound, ""},
+        {"c:\\dosfiles\\Varna\\Sub\\File.TXT\\x", errorPathNotFound, ""},  // a file used as a folder
+        {"c:\\dosfiles\\Varna\\Sub", errorFileAccessDenied, ""},          // a folder opened as a file
+        {"c:\\dosfiles\\Varna\\Sub\\", errorFileNotFound, ""},
+        {"c:\\dosfiles\\Varna\\Sub\\..", errorFileAccessDenied, ""},
+        {"", errorFileNotFound, ""},
+        {"c:", errorFileNotFound, ""},
+        {"d:\\dosfiles\\Varna\\Sub\\File.TXT", errorPathNotFound, ""},  // only drive C exists
+        {"A:\\dosfiles\\Varna\\Sub\\File.TXT", errorPathNotFound, ""},
+        {"1:\\dosfiles\\Varna\\Sub\\File.TXT", errorPathNotFound, ""},
+        {std::string("c:\\dosfiles\\Varna\\Sub\\File.TXT\0junk", 36), 0, subFile},  // a DOS name ends at NUL
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Opened opened = openAndRead(c.name);
+        EXPECT_EQ(opened.error, c.error);
+        EXPECT_EQ(opened.contents, c.contents);
+    }
+}
+
+TEST_F(DosFilesTest, DotDotNeverLeavesDriveC) {
+    // Above drive C's folder (tests/fixtures) lies tests/unit/; ".." stops at
+    // the root, so these names look for unit\ inside drive C.
+    EXPECT_EQ(openAndRead("c:\\..\\..\\dosfiles\\Varna\\Sub\\File.TXT").contents, subFile);
+    EXPECT_EQ(openAndRead("c:\\..\\unit\\test_host.h").error, errorPathNotFound);
+    EXPECT_EQ(openAndRead("c:\\dosfiles\\..\\..\\..\\unit\\test_host.h").error, errorPathNotFound);
+    EXPECT_EQ(openAndRead("\\..\\unit\\test_host.h").error, errorPathNotFound);
+    const ResolvedPath resolved = resolveDosPath("c:\\..\\dosfiles\\Varna\\Sub\\File.TXT");
+    EXPECT_EQ(resolved.error, 0);
+    EXPECT_TRUE(std::filesystem::equivalent(resolved.hostPath, fixturePath("dosfiles/Varna/Sub/File.TXT")));
+}
+
+TEST_F(DosFilesTest, DriveCIsWhereverTheHostPointsIt) {
+    setDriveC(fixturePath("dosfiles/Varna"));
+    EXPECT_EQ(driveC(), fixturePath("dosfiles/Varna"));
+    EXPECT_EQ(openAndRead("c:\\sub\\file.txt").contents, subFile);
+    EXPECT_EQ(openAndRead("c:\\dosfiles\\Varna\\Sub\\File.TXT").error, errorPathNotFound);
+}
+
+TEST_F(DosFilesTest, HostPathsAreTakenAsTheyStand) {
+    const std::string host_path = fixturePath("dosfiles/Varna/Sub/File.TXT");
+    ASSERT_EQ(host_path[0], '/');
+    EXPECT_EQ(openAndRead(host_path).contents, subFile);
+    EXPECT_EQ(openAndRead(fixturePath("dosfiles/Case/../Varna/Sub/File.TXT")).contents, subFile);
+    EXPECT_EQ(openAndRead(fixturePath("dosfiles/Case/Twin.txt")).contents, "lower twin");
+    EXPECT_EQ(openAndRead(fixturePath("dosfiles/Varna/Sub/Missing.TXT")).error, errorFileNotFound);
+    EXPECT_EQ(openAndRead(fixturePath("dosfiles/Nowhere/File.TXT")).error, errorPathNotFound);
+}
+
+TEST_F(DosFilesTest, NamesWithoutADriveAreRelativeToTheCurrentFolder) {
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(fixturePath("dosfiles/Case"));
+    const Opened plain = openAndRead("Twin.txt");
+    const Opened other_case = openAndRead("..\\VARNA\\sub\\File.txt");
+    const Opened up_twice = openAndRead("..\\..\\dosfiles\\Varna\\Sub\\File.TXT");
+    const Opened missing = openAndRead("Varna\\Sub\\File.TXT");
+    std::filesystem::current_path(was);
+    EXPECT_EQ(plain.contents, "lower twin");
+    EXPECT_EQ(other_case.contents, subFile);
+    EXPECT_EQ(up_twice.contents, subFile);  // above the current folder, as the host goes
+    EXPECT_EQ(missing.error, errorPathNotFound);
+}
+
+TEST_F(DosFilesTest, NamesAreCutToTheir79FirstCharacters) {
+    const std::string name = "c:\\dosfiles\\Long" + std::string(59, 'x') + ".txt";
+    ASSERT_EQ(name.size(), 79u);
+    EXPECT_EQ(openAndRead(name).contents, "long");
+    TextFile file;
+    EXPECT_EQ(tryOpenTextFile(file, name + "-whatever comes after"), 0);
+    EXPECT_EQ(file.dosName, name);
+    EXPECT_EQ(readChar(file), 'l');
+    // One character less is another name, and that file does not exist.
+    EXPECT_EQ(openAndRead(name.substr(0, 78)).error, errorFileNotFound);
+}
+
+TEST_F(DosFilesTest, AFailedOpenIsTheRunTimeErrorNamingTheFile) {
+    TextFile file;
+    ProgramExit exit = exitOf([&] { openTextFile(file, "c:\\dosfiles\\Varna\\LEV0.dat"); });
+    EXPECT_EQ(exit.code, 2);
+    EXPECT_EQ(exit.message, "Runtime error 002: file not found: c:\\dosfiles\\Varna\\LEV0.dat");
+    exit = exitOf([&] { openTextFile(file, "c:\\nowhere\\LEV0.dat"); });
+    EXPECT_EQ(exit.code, 3);
+    EXPECT_EQ(exit.message, "Runtime error 003: path not found: c:\\nowhere\\LEV0.dat");
+    EXPECT_EQ(file.handle, nullptr);
+}
+
+TEST_F(DosFilesTest, ReadingByCharacterEndsWithTheEndOfFileMark) {
+    TextFile file;
+    openTextFile(file, "c:\\dosfiles\\case\\Twin.txt");
+    std::string read;
+    for (int i = 0; i < 10; ++i) read.push_back(static_cast<char>(readChar(file)));
+    EXPECT_EQ(read, "lower twin");
+    EXPECT_TRUE(atEndOfFile(file));
+    EXPECT_TRUE(atEndOfLine(file));
+    EXPECT_EQ(readChar(file), 26);
+    EXPECT_EQ(readChar(file), 26);
+    closeTextFile(file);
+}
+
+TEST_F(DosFilesTest, AFileThatIsNotOpenIsRunTimeError103) {
+    TextFile file;
+    openTextFile(file, "c:\\dosfiles\\case\\Twin.txt");
+    closeTextFile(file);
+    for (const auto& action : std::vector<std::function<void()>>{
+             [&] { readChar(file); }, [&] { readInteger(file); }, [&] { atEndOfLine(file); },
+             [&] { atEndOfFile(file); }, [&] { closeTextFile(file); }}) {
+        const ProgramExit exit = exitOf(action);
+        EXPECT_EQ(exit.code, 103);
+        EXPECT_EQ(exit.message.rfind("Runtime error 103", 0), 0u) << exit.message;
+    }
+}
+
+// ---- integers ----
+
+class ReadIntegerTest : public DosFilesTest {
+protected:
+    void SetUp() override { setDriveC(testOutputPath("")); }
+
+    // Writes the file's bytes and opens it as c:\numbers.txt.
+    void openWith(TextFile& file, const std::string& bytes) {
+        std::ofstream(testOutputPath("numbers.txt"), std::ios::binary | std::ios::trunc) << bytes;
+        openTextFile(file, "c:\\numbers.txt");
+    }
+};
+
+TEST_F(ReadIntegerTest, NumbersAsTextFilesWriteThem) {
+    struct Case {
+        std::string bytes;
+        int value;
+    };
+    const Case cases[] = {
+        {"7", 7},
+        {"+7", 7},
+        {"-3", -3},
+        {"$F", 15},
+        {"$ff", 255},
+        {"  \r\n 12", 12},
+        {"\t\n\n9", 9},
+        {std::string("\0\0\x01 5", 5), 5},  // NUL and other codes up to 32 are skipped
+        {"", 0},
+        {"\r\n\r\n  ", 0},
+        {" \x1a 9", 0},  // the end-of-file mark ends the skipping: nothing left
+        {"32767", 32767},
+        {"-32768", -32768},
+        {"000000000012", 12},
+        {"-0", 0},
+        {"$7FFF", 32767},
+        {"$8000", -32768},
+        {"$FFFF", -1},
+        {"$0000F", 15},
+        {"-$A", -10},
+        {"+$a", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        TextFile file;
+        openWith(file, c.bytes);
+        EXPECT_EQ(readInteger(file), c.value);
+    }
+}
+
+TEST_F(ReadIntegerTest, AnythingElseIsRunTimeError106) {
+    const std::string tokens[] = {"7x",  "99999", "32768", "-32769", "$12345", "+",  "-",   "$",   "-$",  "$G",
+                                  "1$2", "--7",   "7-",    "x",      "$+5",    "1.5", "\xdb", "0x10", "$-1", "+-1"};
+    for (const std::string& token : tokens) {
+        SCOPED_TRACE(token);
+        TextFile file;
+        openWith(file, "  " + token + "\r\n");
+        const ProgramExit exit = exitOf([&] { readInteger(file); });
+        EXPECT_EQ(exit.code, 106);
+        EXPECT_EQ(exit.message, "Runtime error 106: invalid numeric format \"" + token + "\" in c:\\numbers.txt");
+    }
+}
+
+TEST_F(ReadIntegerTest, EndOfLineAndEndOfFileAfterAValue) {
+    struct Case {
+        std::string bytes;
+        bool endOfLine;
+        bool endOfFile;
+        int nextValue;  // the value read after the tests
+    };
+    const Case cases[] = {
+        {"7\r\n8", true, false, 8},
+        {"7 8", false, false, 8},
+        {"7\t8", false, false, 8},
+        {"7\n8", false, false, 8},  // a line feed alone ends no line
+        {"7\x1a", true, true, 0},
+        {"7", true, true, 0},
+        {"7\r\n", true, false, 0},  // the extra value after the last line end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        TextFile file;
+        openWith(file, c.bytes);
+        EXPECT_EQ(readInteger(file), 7);
+        EXPECT_EQ(atEndOfLine(file), c.endOfLine);
+        EXPECT_EQ(atEndOfFile(file), c.endOfFile);
+        EXPECT_EQ(readInteger(file), c.nextValue);
+        EXPECT_TRUE(atEndOfLine(file));
+        EXPECT_TRUE(atEndOfFile(file));
+    }
+}
+
+TEST_F(ReadIntegerTest, TheCharacterAfterANumberIsLeftUnread) {
+    TextFile file;
+    openWith(file, "12\r\n\x1a" "5");
+    EXPECT_EQ(readInteger(file), 12);
+    EXPECT_EQ(readChar(file), 13);
+    EXPECT_EQ(readInteger(file), 0);  // skips the line feed, stops at the mark
+    EXPECT_TRUE(atEndOfFile(file));
+    EXPECT_EQ(readChar(file), 26);  // the mark itself is still there
+    EXPECT_EQ(readChar(file), '5');
+    EXPECT_EQ(readChar(file), 26);
+}
+
+TEST_F(ReadIntegerTest, AnEnormousTokenIsJudgedWithoutKeepingIt) {
+    TextFile file;
+    openWith(file, std::string(10 * 1024 * 1024, '1') + "\r\n");
+    const ProgramExit exit = exitOf([&] { readInteger(file); });
+    EXPECT_EQ(exit.code, 106);
+    EXPECT_EQ(exit.message.rfind("Runtime error 106: invalid numeric format \"1111", 0), 0u);
+    EXPECT_LT(exit.message.size(), 200u);
+    EXPECT_NE(exit.message.find("...\" in c:\\numbers.txt"), std::string::npos) << exit.message;
+
+    // Leading zeros of any number are no overflow.
+    openWith(file, std::string(1024 * 1024, '0') + "7 $" + std::string(1024 * 1024, '0') + "fFfF");
+    EXPECT_EQ(readInteger(file), 7);
+    EXPECT_EQ(readInteger(file), -1);
+    EXPECT_TRUE(atEndOfFile(file));
+}
+
+}  // namespace
