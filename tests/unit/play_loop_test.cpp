@@ -1,0 +1,509 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <map>
+#include <vector>
+
+#include "game/game_state.h"
+#include "game/level.h"
+#include "game/play_loop.h"
+#include "game/random.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "unit/test_host.h"
+
+namespace {
+
+// The test host with two additions: keys that arrive at a given virtual
+// time (to hold the game in a pause, the help or the census for a while),
+// and a stop for a game that would otherwise spin for ever.
+class PlayHost : public TestHost {
+public:
+    void keyTestFoundNothing() override {
+        TestHost::keyTestFoundNothing();
+        release();
+        if (++key_tests > 5'000'000) throw ProgramExit{-2, "play test: the game spins without end"};
+    }
+    void waitForKey() override {
+        if (release_at_ms >= 0) {
+            if (now_ms < release_at_ms) now_ms = release_at_ms;
+            release();
+            return;
+        }
+        TestHost::waitForKey();
+    }
+    void releaseAt(int64_t at_ms, std::vector<uint8_t> keys) {
+        release_at_ms = at_ms;
+        release_keys = std::move(keys);
+    }
+
+    long key_tests = 0;
+
+private:
+    void release() {
+        if (release_at_ms < 0 || now_ms < release_at_ms) return;
+        release_at_ms = -1;
+        for (uint8_t c : release_keys) pushKey(c);
+    }
+    int64_t release_at_ms = -1;
+    std::vector<uint8_t> release_keys;
+};
+
+// The frequencies and lengths of the tones since the last call, as the
+// driver prints them: a tone lasts until the next event.
+std::vector<std::pair<int, int64_t>> takeTones(PlayHost& host) {
+    std::vector<std::pair<int, int64_t>> out;
+    for (size_t i = 0; i < host.tones.size(); ++i) {
+        if (host.tones[i].frequency_hz == 0) continue;
+        const int64_t end = i + 1 < host.tones.size() ? host.tones[i + 1].at_ms : host.now_ms;
+        out.push_back({host.tones[i].frequency_hz, end - host.tones[i].at_ms});
+    }
+    EXPECT_TRUE(host.tones.empty() || host.tones.back().frequency_hz == 0) << "the speaker was left sounding";
+    host.tones.clear();
+    return out;
+}
+using Tones = std::vector<std::pair<int, int64_t>>;
+
+void pushAll(std::initializer_list<uint8_t> characters) {
+    for (uint8_t c : characters) pushKey(c);
+}
+
+// A pass in the middle of level 0: a board that no single planting or scan
+// can finish, a tick that is not due.
+class PlayLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings.dataPath = "c:\\play\\unit\\varna\\";
+        for (int r = 1; r <= 8; ++r)
+            for (int c = 1; c <= 8; ++c) gameState.board.at(r, c) = (r + c) % 2 == 0 ? 3 : 12;
+        gameState.level = 0;
+        gameState.cycle = 1;
+        gameState.timeLimit = 30;
+        gameState.movesLimit = 25;
+        gameState.turnsUsed = 2;  // past the first block, so no small logo is read
+        gameState.turnsAllowed = 50;
+        gameState.cursorRow = 4;
+        gameState.cursorCol = 4;
+        gameState.cursorColour = 5;
+        gameState.elapsedTicks = 0;
+        gameState.movesMade = 0;
+        gameState.lastTickStamp = clockStamp();
+        seedRandom(1);
+    }
+
+    // n passes, each a quarter second after the one before: a tick every
+    // second pass.
+    void passes(int n, int64_t gap_ms = 250) {
+        for (int i = 0; i < n; ++i) {
+            host.now_ms += gap_ms;
+            runPlayPass();
+        }
+    }
+
+    PlayHost host;
+};
+
+TEST(TickDue, FiftyHundredthsOrAClockGoneBackwards) {
+    struct { int32_t last, now; bool due; const char* what; } cases[] = {
+        {12000000, 12000049, false, "49 hundredths"},
+        {12000000, 12000050, true, "50 hundredths"},
+        {12000000, 12000000, false, "same stamp"},
+        {12005990, 12010000, true, "the minute changes 10 ms later: the stamp jumps by 4010"},
+        {12595990, 13000000, true, "the hour changes"},
+        {12003030, 12003029, true, "one hundredth backwards"},
+        {23595990, 5, true, "midnight"},
+        {INT32_MIN, INT32_MAX, true, "extremes forwards"},
+        {INT32_MAX, INT32_MIN, true, "extremes backwards"},
+        {INT32_MAX, INT32_MAX, false, "largest, no change"},
+        {INT32_MIN, INT32_MIN + 49, false, "smallest plus 49"},
+        {INT32_MIN, INT32_MIN + 50, true, "smallest plus 50"},
+        {INT32_MAX - 49, INT32_MAX, false, "49 below the largest"},
+        {-50, 0, true, "across zero"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tickDue(c.last, c.now), c.due) << c.what;
+}
+
+TEST(KeyTables, EveryOrdinaryCharacter) {
+    const std::map<int, PlayCommand> commands{
+        {'S', PlayCommand::toggleSound}, {'s', PlayCommand::toggleSound}, {'C', PlayCommand::recolour},
+        {'c', PlayCommand::recolour},    {27, PlayCommand::quit},         {'E', PlayCommand::quit},
+        {'e', PlayCommand::quit},        {'D', PlayCommand::pause},       {'d', PlayCommand::pause},
+        {13, PlayCommand::enterPlanting},
+    };
+    for (int character = 0; character < 256; ++character) {
+        const auto found = commands.find(character);
+        const PlayCommand expected = found == commands.end() ? PlayCommand::nothing : found->second;
+        EXPECT_EQ(ordinaryKeyCommand(static_cast<uint8_t>(character)), expected) << "character " << character;
+    }
+}
+
+TEST(KeyTables, EveryExtendedCode) {
+    const std::map<int, PlayCommand> commands{
+        {59, PlayCommand::help}, {63, PlayCommand::census}, {71, PlayCommand::move},
+        {72, PlayCommand::move}, {73, PlayCommand::move},   {75, PlayCommand::move},
+        {77, PlayCommand::move}, {79, PlayCommand::move},   {80, PlayCommand::move},
+        {81, PlayCommand::move}, {82, PlayCommand::insertPlanting},
+    };
+    for (int code = 0; code < 256; ++code) {
+        const auto found = commands.find(code);
+        const PlayCommand expected = found == commands.end() ? PlayCommand::nothing : found->second;
+        EXPECT_EQ(extendedKeyCommand(static_cast<uint8_t>(code)), expected) << "code " << code;
+    }
+}
+
+struct PlantingCase {
+    const char* what;
+    std::vector<uint8_t> key;
+    int16_t turns_used;
+    bool sound;
+    int score_gain;
+    Tones tones;
+};
+
+TEST_F(PlayLoopTest, EnterAndInsertPlantings) {
+    const PlantingCase cases[] = {
+        {"Enter, first block", {13}, 1, false, 1, {}},
+        {"Enter at 25 turns", {13}, 25, false, 1, {}},
+        {"Enter at 26 turns", {13}, 26, false, 0, {}},
+        {"Enter with sound", {13}, 26, true, 0, {{300, 5}}},
+        {"Insert at 26 turns", {0, 82}, 26, false, 1, {}},
+        {"Insert at 49 turns", {0, 82}, 49, false, 1, {}},
+        {"Insert with sound: its tone, then the click", {0, 82}, 3, true, 1, {{200, 5}, {100, 5}}},
+    };
+    for (const PlantingCase& p : cases) {
+        SetUp();
+        gameState.turnsUsed = p.turns_used;
+        gameState.soundOn = p.sound;
+        gameState.score = 40;
+        gameState.elapsedTicks = 7;
+        gameState.movesMade = 9;
+        host.tones.clear();
+        for (uint8_t c : p.key) pushKey(c);
+        runPlayPass();
+        EXPECT_EQ(gameState.board.at(4, 4), 5) << p.what << ": the block was planted";
+        EXPECT_EQ(gameState.score, 40 + p.score_gain) << p.what;
+        EXPECT_EQ(gameState.turnsUsed, p.turns_used + 1) << p.what;
+        EXPECT_EQ(gameState.elapsedTicks, 0) << p.what;
+        EXPECT_EQ(gameState.movesMade, 0) << p.what;
+        EXPECT_EQ(takeTones(host), p.tones) << p.what;
+        EXPECT_EQ(keysWaiting(), 0) << p.what;
+        EXPECT_FALSE(gameState.levelOver) << p.what;
+    }
+}
+
+TEST_F(PlayLoopTest, OneKeyAPassAndTheClickOnlyForExtendedKeys) {
+    gameState.soundOn = true;
+    pushAll({'s', 's'});
+    runPlayPass();
+    EXPECT_FALSE(gameState.soundOn);
+    EXPECT_EQ(keysWaiting(), 1) << "the second key waits for the next pass";
+    runPlayPass();
+    EXPECT_TRUE(gameState.soundOn);
+    EXPECT_EQ(takeTones(host), Tones{}) << "ordinary characters make no click";
+
+    // Space and an extended key without an action: nothing, but the click.
+    const GameState before = gameState;
+    pushAll({' '});
+    runPlayPass();
+    pushAll({0, 83});  // Delete read whole: not the "S" of its scan code
+    runPlayPass();
+    pushAll({0, 68});  // F10 read whole: no pause
+    runPlayPass();
+    EXPECT_EQ(takeTones(host), (Tones{{100, 5}, {100, 5}}));
+    EXPECT_TRUE(gameState.soundOn);
+    EXPECT_EQ(gameState.board.cells, before.board.cells);
+    EXPECT_EQ(gameState.cursorColour, before.cursorColour);
+    EXPECT_EQ(gameState.turnsUsed, before.turnsUsed);
+    EXPECT_FALSE(gameState.levelOver);
+
+    // A move with the click.
+    pushAll({0, 77});
+    runPlayPass();
+    EXPECT_EQ(gameState.cursorCol, 5);
+    EXPECT_EQ(gameState.movesMade, 1);
+    EXPECT_EQ(takeTones(host), (Tones{{100, 5}}));
+}
+
+TEST_F(PlayLoopTest, RecolourAndQuitKeys) {
+    seedRandom(6);
+    pushAll({'C'});
+    runPlayPass();
+    seedRandom(6);
+    EXPECT_EQ(gameState.cursorColour, randomBelow(16));
+    EXPECT_EQ(gameState.turnsUsed, 2) << "recolouring uses no turn";
+
+    for (uint8_t key : {uint8_t{27}, uint8_t{'E'}, uint8_t{'e'}}) {
+        gameState.levelOver = gameState.quitRequested = false;
+        pushKey(key);
+        runPlayPass();
+        EXPECT_TRUE(gameState.levelOver) << int{key};
+        EXPECT_TRUE(gameState.quitRequested) << int{key};
+    }
+}
+
+TEST_F(PlayLoopTest, EscInAPassThatFinishesTheBoard) {
+    // In its theme colour the quit is called off; in another colour it holds.
+    for (auto [colour, quits] : {std::pair{uint8_t{0}, false}, {uint8_t{15}, true}}) {
+        SetUp();
+        gameState.board.cells.fill(colour);
+        gameState.score = 0;
+        gameState.levelOver = gameState.quitRequested = false;
+        pushKey(27);
+        runPlayPass();
+        EXPECT_TRUE(gameState.levelOver);
+        EXPECT_EQ(gameState.quitRequested, quits) << "colour " << int{colour};
+        EXPECT_EQ(gameState.score, colour == 0 ? 2600 : 100);
+    }
+}
+
+TEST_F(PlayLoopTest, TheTickIsDueAfterFiftyHundredths) {
+    const int32_t start = clockStamp();
+    gameState.board.cells.fill(12);
+    gameState.board.at(1, 1) = 7;  // a lone cell the tick's scan clears
+    host.now_ms += 490;            // 49 hundredths
+    runPlayPass();
+    EXPECT_EQ(gameState.elapsedTicks, 0);
+    EXPECT_EQ(gameState.lastTickStamp, start);
+    EXPECT_EQ(gameState.board.at(1, 1), 7) << "no tick, no scan";
+
+    host.now_ms += 10;
+    runPlayPass();
+    EXPECT_EQ(gameState.elapsedTicks, 1);
+    EXPECT_EQ(gameState.lastTickStamp, start + 50);
+    EXPECT_EQ(gameState.board.at(1, 1), 12) << "continuous update scans at the tick";
+
+    settings.continuousUpdate = false;
+    gameState.board.at(1, 1) = 7;
+    host.now_ms += 500;
+    runPlayPass();
+    EXPECT_EQ(gameState.elapsedTicks, 2);
+    EXPECT_EQ(gameState.board.at(1, 1), 7) << "without continuous update the tick does not scan";
+}
+
+TEST_F(PlayLoopTest, TheMinuteChangeAndMidnightBringATickEarly) {
+    host.setTime(12, 0, 59, 90);
+    gameState.lastTickStamp = clockStamp();
+    host.now_ms += 5;
+    runPlayPass();
+    EXPECT_EQ(gameState.elapsedTicks, 0);
+    host.setTime(12, 1, 0, 0);  // less than a tenth of a second later
+    runPlayPass();
+    EXPECT_EQ(gameState.elapsedTicks, 1);
+    EXPECT_EQ(gameState.lastTickStamp, 12010000);
+
+    host.setTime(23, 59, 59, 90);
+    gameState.lastTickStamp = clockStamp();
+    host.now_ms += 100;  // 00:00:00.00 of the next day
+    runPlayPass();
+    EXPECT_EQ(gameState.elapsedTicks, 2);
+    EXPECT_EQ(gameState.lastTickStamp, 0);
+    host.now_ms += 100;
+    runPlayPass();
+    EXPECT_EQ(gameState.elapsedTicks, 2) << "and then every half second again";
+}
+
+TEST_F(PlayLoopTest, APlantingForcedAtTheTimeLimitKeepsTheMoveCount) {
+    gameState.soundOn = true;
+    gameState.elapsedTicks = 29;
+    gameState.movesMade = 3;
+    gameState.score = 11;
+    passes(2);
+    EXPECT_EQ(gameState.board.at(4, 4), 5) << "planted where it stood";
+    EXPECT_EQ(gameState.elapsedTicks, 0);
+    EXPECT_EQ(gameState.movesMade, 3);
+    EXPECT_EQ(gameState.turnsUsed, 3);
+    EXPECT_EQ(gameState.score, 11) << "a forced planting scores nothing";
+    EXPECT_EQ(takeTones(host), (Tones{{200, 5}, {150, 10}}));
+}
+
+TEST_F(PlayLoopTest, AtTheMoveLimitEveryNextBlockIsForcedUntilItMoves) {
+    gameState.movesMade = 25;
+    passes(2);
+    EXPECT_EQ(gameState.turnsUsed, 3);
+    EXPECT_EQ(gameState.movesMade, 25);
+    passes(2);
+    EXPECT_EQ(gameState.turnsUsed, 4) << "the carried count forces the next block too";
+
+    // One move lifts it.
+    gameState.cursorRow = 4;
+    gameState.cursorCol = 4;
+    pushAll({0, 72});
+    passes(2);
+    EXPECT_EQ(gameState.movesMade, 26);
+    EXPECT_EQ(gameState.turnsUsed, 4);
+}
+
+TEST_F(PlayLoopTest, TwoMovesBetweenTicksStepOverTheMoveLimit) {
+    gameState.movesMade = 24;
+    gameState.cursorRow = 4;
+    gameState.cursorCol = 4;
+    pushAll({0, 77});
+    runPlayPass();  // no tick due yet
+    pushAll({0, 77});
+    runPlayPass();
+    EXPECT_EQ(gameState.movesMade, 26);
+    passes(62);  // 31 ticks
+    EXPECT_EQ(gameState.turnsUsed, 3) << "bound by the time limit alone: one planting at the 30th tick";
+    EXPECT_EQ(gameState.movesMade, 26);
+}
+
+TEST_F(PlayLoopTest, LimitsOfZeroAndBelow) {
+    struct { int16_t time, moves; int plantings; const char* what; } cases[] = {
+        {0, -1, 0, "time 0 and moves -1 never force"},
+        {-9, -14, 0, "negative limits never force"},
+        {4, -1, 5, "time 4: every fourth tick"},
+        {30, 0, 20, "moves 0: every tick of a block that has not moved"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        gameState.timeLimit = c.time;
+        gameState.movesLimit = c.moves;
+        gameState.turnsUsed = 2;
+        gameState.turnsAllowed = 1000;  // no restart in between
+        passes(40);                     // 20 ticks
+        EXPECT_EQ(gameState.turnsUsed, 2 + c.plantings) << c.what;
+    }
+}
+
+TEST_F(PlayLoopTest, TurnsUsedUpRestartTheLevelAtTheEndOfThePass) {
+    gameState.turnsUsed = 50;
+    gameState.level = 0;
+    gameState.cycle = 2;
+    gameState.score = 30;
+    host.feedOnKeyTest = true;
+    host.queueKeys("x");  // dismisses the notice
+    runPlayPass();
+    EXPECT_EQ(gameState.score, -70);
+    EXPECT_EQ(gameState.turnsUsed, 0);
+    EXPECT_EQ(gameState.level, -1);
+    EXPECT_EQ(gameState.cycle, 2);
+    EXPECT_TRUE(gameState.levelOver);
+    EXPECT_FALSE(gameState.quitRequested);
+}
+
+TEST_F(PlayLoopTest, TheKeyLeftByTheNoticeIsHandledInTheSamePass) {
+    // Delete dismisses the notice with its first half; its scan code 83 is
+    // an "S" for the pass.
+    gameState.turnsUsed = 50;
+    host.feedOnKeyTest = true;
+    host.queueExtendedKey(83);
+    runPlayPass();
+    EXPECT_TRUE(gameState.soundOn);
+    EXPECT_TRUE(gameState.levelOver);
+    EXPECT_FALSE(gameState.quitRequested);
+
+    // A key typed after the notice's: "e" quits.
+    SetUp();
+    gameState.turnsUsed = 50;
+    gameState.levelOver = false;
+    host.queueKeys("xe");
+    runPlayPass();
+    EXPECT_TRUE(gameState.levelOver);
+    EXPECT_TRUE(gameState.quitRequested);
+}
+
+TEST_F(PlayLoopTest, ABoardFinishedInTheRestartPassIsJudgedOnTheLoweredLevel) {
+    // Level 1 finished in blue as its turns run out: 1500, but no bonus, as
+    // the level number is already 0.
+    gameState.board.cells.fill(1);
+    gameState.level = 1;
+    gameState.turnsUsed = 50;
+    gameState.score = 0;
+    host.feedOnKeyTest = true;
+    host.queueKeys(" ");
+    runPlayPass();
+    EXPECT_EQ(gameState.score, -100 + 1500);
+    EXPECT_EQ(gameState.level, 0);
+    EXPECT_TRUE(gameState.levelOver);
+}
+
+TEST_F(PlayLoopTest, TheKeyThatEndsAPauseIsHandledWholeByTheNextPass) {
+    struct { std::vector<uint8_t> keys; const char* what; } cases[] = {
+        {{'d', 13}, "Enter plants"},
+        {{'D', 0, 82}, "Insert plants"},
+        {{'d', 27}, "Esc quits"},
+        {{'D', 'd', 'e'}, "D pauses again"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        gameState.levelOver = gameState.quitRequested = false;
+        for (uint8_t k : c.keys) pushKey(k);
+        runPlayPass();
+        EXPECT_EQ(keysWaiting(), static_cast<int>(c.keys.size()) - 1) << c.what << ": the pause reads nothing";
+        EXPECT_EQ(gameState.turnsUsed, 2) << c.what;
+        runPlayPass();
+        if (c.keys[1] == 'd') {
+            EXPECT_EQ(keysWaiting(), 1) << c.what;
+            runPlayPass();
+            EXPECT_TRUE(gameState.quitRequested) << c.what;
+        } else if (c.keys[1] == 27) {
+            EXPECT_TRUE(gameState.quitRequested) << c.what;
+        } else {
+            EXPECT_EQ(gameState.turnsUsed, 3) << c.what;
+            EXPECT_EQ(gameState.board.at(4, 4), 5) << c.what;
+        }
+        EXPECT_EQ(keysWaiting(), 0) << c.what;
+    }
+}
+
+TEST_F(PlayLoopTest, ALongStayInAModalScreenCountsOneTick) {
+    // Pause, help and census, each left after a minute of virtual time.
+    struct { std::vector<uint8_t> open; std::vector<uint8_t> leave; const char* what; } cases[] = {
+        {{'D'}, {' '}, "pause"},
+        {{0, 59}, {27}, "help"},
+        {{0, 63}, {13}, "census"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        gameState.elapsedTicks = 3;
+        for (uint8_t k : c.open) pushKey(k);
+        host.releaseAt(host.now_ms + 60000, c.leave);
+        runPlayPass();
+        EXPECT_EQ(gameState.elapsedTicks, 4) << c.what;
+        EXPECT_EQ(gameState.lastTickStamp, clockStamp()) << c.what;
+        while (keyPressed()) runPlayPass();  // the pause's key
+        passes(1, 100);
+        EXPECT_EQ(gameState.elapsedTicks, 4) << c.what << ": the next tick comes half a second later";
+        EXPECT_EQ(gameState.turnsUsed, 2) << c.what;
+    }
+}
+
+// A whole game through playGame, from this file's level files.
+class PlayGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings.dataPath = "c:\\play\\unit\\varna\\";
+        seedRandom(3);
+        host.feedOnKeyTest = true;
+    }
+    PlayHost host;
+};
+
+TEST_F(PlayGameTest, TheTitleCardLeavesAnExtendedKeysScanCodeForTheFirstPass) {
+    // Delete at the title card: its 83 ("S") switches the sound on.
+    host.queueExtendedKey(83);
+    host.queueKeys("e");
+    playGame();
+    EXPECT_TRUE(gameState.soundOn);
+    EXPECT_EQ(gameState.level, 0);
+    EXPECT_EQ(gameState.cycle, 1);
+    EXPECT_EQ(gameState.turnsUsed, 1);
+    EXPECT_TRUE(gameState.quitRequested);
+}
+
+TEST_F(PlayGameTest, PlayStartsAtLevelZeroOfTheFirstCycleWithSoundOff) {
+    gameState.level = 9;
+    gameState.cycle = 4;
+    gameState.score = 999;
+    gameState.soundOn = true;
+    host.queueKeys(" e");
+    playGame();
+    EXPECT_EQ(gameState.level, 0);
+    EXPECT_EQ(gameState.cycle, 1);
+    EXPECT_EQ(gameState.score, 0);
+    EXPECT_FALSE(gameState.soundOn);
+    EXPECT_EQ(gameState.timeLimit, 30);
+    EXPECT_EQ(gameState.movesLimit, 25);
+}
+
+}  // namespace
