@@ -25,7 +25,7 @@ void runTitleSequence() {
     clearScreen();
     setColour(15);
     setTextStyle(strokedFont, horizontalText, 5);
-    drawTextAt(1, 40, "Varnastelle  version 1.4");
+    drawTextAt(1, 40, "Varnastelle version 1.4");
     setColour(9);
     drawTextAt(1, 60, "by the Varnastelle team");
     setColour(15);
