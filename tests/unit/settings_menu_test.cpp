@@ -122,7 +122,9 @@ TEST(SettingsMenu, EscInThePathInputErasesTheLineAndStays) {
     Settings menu_settings;
     host.queueKeys("1abcd\x1bxy");
     runUntilKeysRunOut([&] { runSettingsMenu(menu_settings); });
-    EXPECT_EQ(consoleSpan(32, 36, 1), "xy   ");
+    // "abcd" was blanked in the input's colours; the field goes on after it.
+    EXPECT_EQ(consoleSpan(32, 36, 1), "xy  \xDB");
+    EXPECT_EQ(colourDifference(32, 35, 1, 14, 1), "");
     EXPECT_EQ(cursorColumn(), 34);
     EXPECT_EQ(cursorRow(), 1);
 
