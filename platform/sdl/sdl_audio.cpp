@@ -1,0 +1,84 @@
+#include "platform/sdl/sdl_audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace {
+constexpr int16_t amplitude = 6554;  // a fifth of full scale: a modest beep
+}
+
+SdlSpeaker::~SdlSpeaker() {
+    if (device != 0) SDL_CloseAudioDevice(device);
+}
+
+bool SdlSpeaker::open() {
+    SDL_AudioSpec wanted{};
+    wanted.freq = sampleRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = static_cast<Uint16>(bufferSamples);
+    wanted.callback = &SdlSpeaker::callback;
+    wanted.userdata = this;
+    SDL_AudioSpec obtained{};
+    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device == 0) return false;
+    bufferSamples = std::max<int>(obtained.samples, 64);
+    anchorTime = Clock::now();
+    anchorSample = 0;
+    SDL_PauseAudioDevice(device, 0);
+    return true;
+}
+
+int64_t SdlSpeaker::samplesSinceAnchor(Clock::time_point now) const {
+    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - anchorTime).count();
+    return elapsed * sampleRate / 1000000;
+}
+
+void SdlSpeaker::sound(int frequency_hz) {
+    if (device == 0) return;
+    frequency_hz = std::clamp(frequency_hz, 0, sampleRate / 2);
+    const auto now = Clock::now();
+    // Events are placed two buffers ahead of the audio thread, so that one
+    // never arrives late and the gaps between them stay as the game made
+    // them. The wall clock and the device's clock drift apart slowly; they
+    // are matched again whenever the speaker is silent with nothing queued.
+    const int64_t latency = 2 * static_cast<int64_t>(bufferSamples);
+    SDL_LockAudioDevice(device);
+    int64_t at = anchorSample + samplesSinceAnchor(now) + latency;
+    if (events.empty() && currentFrequency == 0 &&
+        (at < renderedSamples + bufferSamples / 2 || at > renderedSamples + 4 * static_cast<int64_t>(bufferSamples))) {
+        anchorTime = now;
+        anchorSample = renderedSamples;
+        at = renderedSamples + latency;
+    }
+    at = std::max(at, lastEventSample);
+    lastEventSample = at;
+    events.push_back({at, frequency_hz});
+    SDL_UnlockAudioDevice(device);
+}
+
+void SdlSpeaker::callback(void* self, Uint8* stream, int length_bytes) {
+    static_cast<SdlSpeaker*>(self)->render(reinterpret_cast<int16_t*>(stream),
+                                           length_bytes / static_cast<int>(sizeof(int16_t)));
+}
+
+// Runs on the audio thread with the device locked.
+void SdlSpeaker::render(int16_t* samples, int count) {
+    for (int i = 0; i < count; ++i) {
+        const int64_t now = renderedSamples + i;
+        while (!events.empty() && events.front().atSample <= now) {
+            currentFrequency = events.front().frequencyHz;
+            if (currentFrequency == 0) phase = 0;  // each tone starts on a rising edge
+            events.pop_front();
+        }
+        if (currentFrequency == 0) {
+            samples[i] = 0;
+            continue;
+        }
+        samples[i] = phase < sampleRate / 2 ? amplitude : static_cast<int16_t>(-amplitude);
+        phase += currentFrequency;
+        if (phase >= sampleRate) phase -= sampleRate;
+    }
+    renderedSamples += count;
+}

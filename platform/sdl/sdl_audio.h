@@ -1,0 +1,54 @@
+// The PC speaker through SDL audio: a square wave whose on and off come as
+// timed events, so that a tone lasts as long as the game let it sound.
+#pragma once
+
+#include <SDL_audio.h>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+
+class SdlSpeaker {
+public:
+    static constexpr int sampleRate = 44100;
+
+    SdlSpeaker() = default;
+    SdlSpeaker(const SdlSpeaker&) = delete;
+    SdlSpeaker& operator=(const SdlSpeaker&) = delete;
+    ~SdlSpeaker();
+
+    // Opens the audio device; false (and the game stays silent) when there
+    // is none.
+    bool open();
+
+    // From now on a square wave at frequency_hz; 0 is silence.
+    void sound(int frequency_hz);
+
+private:
+    struct ToneEvent {
+        int64_t atSample;  // on the speaker's own running sample clock
+        int frequencyHz;
+    };
+    using Clock = std::chrono::steady_clock;
+
+    static void callback(void* self, Uint8* stream, int length_bytes);
+    void render(int16_t* samples, int count);
+    int64_t samplesSinceAnchor(Clock::time_point now) const;
+
+    SDL_AudioDeviceID device = 0;
+    int bufferSamples = 512;
+
+    // Shared with the audio thread; guarded by the device lock.
+    std::deque<ToneEvent> events;
+    int64_t renderedSamples = 0;  // samples the callback has produced
+
+    // Game thread only: the wall-clock moment that corresponds to anchorSample.
+    Clock::time_point anchorTime{};
+    int64_t anchorSample = 0;
+    int64_t lastEventSample = 0;
+
+    // Audio thread only.
+    int currentFrequency = 0;
+    int phase = 0;  // 0 .. sampleRate-1
+};
