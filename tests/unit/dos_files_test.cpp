@@ -178,15 +178,31 @@ TEST_F(DosFilesTest, AFileThatIsNotOpenIsRunTimeError103) {
     }
 }
 
+TEST_F(DosFilesTest, AReadThatFailsIsRunTimeError100) {
+    // The first page of a process's memory is never mapped, so reading its
+    // memory file from the start fails on Linux.
+    TextFile file;
+    if (tryOpenTextFile(file, "/proc/self/mem") != 0) GTEST_SKIP() << "no /proc/self/mem here";
+    const ProgramExit exit = exitOf([&] { readChar(file); });
+    EXPECT_EQ(exit.code, 100);
+    EXPECT_EQ(exit.message, "Runtime error 100: disk read error: /proc/self/mem");
+}
+
 // ---- integers ----
 
 class ReadIntegerTest : public DosFilesTest {
 protected:
-    void SetUp() override { setDriveC(testOutputPath("")); }
+    // Each test has a drive C of its own, as tests run side by side.
+    void SetUp() override {
+        const std::string folder = testOutputPath(std::string("dos_files_") +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+        setDriveC(folder);
+    }
 
     // Writes the file's bytes and opens it as c:\numbers.txt.
     void openWith(TextFile& file, const std::string& bytes) {
-        std::ofstream(testOutputPath("numbers.txt"), std::ios::binary | std::ios::trunc) << bytes;
+        std::ofstream(driveC() + "/numbers.txt", std::ios::binary | std::ios::trunc) << bytes;
         openTextFile(file, "c:\\numbers.txt");
     }
 };
