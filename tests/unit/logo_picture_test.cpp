@@ -208,7 +208,7 @@ TEST(MissingDataFilesNotice, ShowsTheNoticeAndEndsWithExitCode0AfterEnter) {
         EXPECT_EQ(cursorRow(), 12);
         ScreenImage image;
         renderScreen(image, false);
-        if (std::string(path).back() == '\\') writePng(testOutputPath("missing_data_notice.png"), image);
+        if (std::string(path).back() == '\\') writePng(testOutputPath("missing_data_notice_unit.png"), image);
     }
 }
 
