@@ -1,0 +1,145 @@
+// Turning the screen into pixels: the framebuffer through the palette, the
+// text console in 8x16 cells with its cursor, and PNG files of both.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/host_support/png_file.h"
+#include "platform/screen_image.h"
+#include "unit/test_host.h"
+
+namespace {
+
+uint32_t rgbAt(const ScreenImage& image, int x, int y) {
+    const uint8_t* p = image.rgb.data() + (static_cast<std::size_t>(y) * image.width + x) * 3;
+    return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+}
+
+TEST(ScreenImage, GraphicsModeShowsTheFramebufferInTheStandardColours) {
+    TestHost host;
+    initGraphics();
+    for (int colour = 0; colour < 16; ++colour) putPixel(colour, 7, colour);
+    ScreenImage image;
+    renderScreen(image, true);
+    ASSERT_EQ(image.width, 640);
+    ASSERT_EQ(image.height, 480);
+    ASSERT_EQ(image.rgb.size(), 640u * 480 * 3);
+    const uint32_t expected[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                   0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    for (int colour = 0; colour < 16; ++colour) {
+        EXPECT_EQ(rgbAt(image, colour, 7), expected[colour]) << colour;
+        EXPECT_EQ(vgaPalette()[static_cast<std::size_t>(colour)], expected[colour]);
+    }
+    EXPECT_EQ(rgbAt(image, 639, 479), 0u);
+}
+
+TEST(ScreenImage, TextModeDoublesEachGlyphRowInTheCellsColours) {
+    TestHost host;
+    restoreTextMode();
+    setTextColour(14);
+    setTextBackground(1);
+    moveCursor(3, 2);
+    writeText("A\xDB");
+    ScreenImage image;
+    renderScreen(image, false);
+    ASSERT_EQ(image.width, 640);
+    ASSERT_EQ(image.height, 400);
+    const uint8_t* glyph = bitmapGlyph('A');
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const bool lit = (glyph[y / 2] & (0x80 >> x)) != 0;
+            ASSERT_EQ(rgbAt(image, 16 + x, 16 + y), lit ? 0xFFFF55u : 0x0000AAu) << x << "," << y;
+            ASSERT_EQ(rgbAt(image, 24 + x, 16 + y), 0xFFFF55u);  // the full block fills its cell
+        }
+    }
+    // A cell never written: blank, light grey on black.
+    EXPECT_EQ(rgbAt(image, 0, 0), 0u);
+    EXPECT_EQ(rgbAt(image, 639, 399), 0u);
+}
+
+TEST(ScreenImage, CursorIsAnUnderlineInTheCellsForeground) {
+    TestHost host;
+    restoreTextMode();
+    setTextColour(12);
+    setTextBackground(2);
+    moveCursor(10, 5);
+    writeText(" ");  // colours the cell that the cursor then leaves
+    moveCursor(10, 5);
+    ScreenImage shown, hidden;
+    renderScreen(shown, true);
+    renderScreen(hidden, false);
+    const int left = 9 * 8, top = 4 * 16;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            EXPECT_EQ(rgbAt(hidden, left + x, top + y), 0x00AA00u);
+            EXPECT_EQ(rgbAt(shown, left + x, top + y), y >= 14 ? 0xFF5555u : 0x00AA00u) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(rgbAt(shown, left + 8, top + 15), rgbAt(hidden, left + 8, top + 15));
+}
+
+TEST(ScreenImage, TextScreenPicture) {
+    TestHost host;
+    restoreTextMode();
+    setTextColour(15);
+    setTextBackground(4);
+    writeText("ERROR> a red line, as the notices show it");
+    endLine();
+    setTextBackground(0);
+    for (int colour = 0; colour < 16; ++colour) {
+        setTextColour(colour);
+        setTextBackground(colour == 0 ? 7 : 0);
+        writeText(" colour ");
+        writeText(std::to_string(colour));
+    }
+    endLine();
+    setTextBackground(0);
+    setTextColour(7);
+    for (int c = 32; c < 256; ++c) {
+        writeChar(static_cast<uint8_t>(c));
+        if (c % 64 == 63) endLine();
+    }
+    endLine();
+    writeText(" \x18 PgUp | \x19 PgDn | (\xDB\xDF, \xDB\xDC, \xDC\xDB, \xDF\xDB) \xE0 1");
+    endLine();
+    setTextColour(1);
+    writeText(std::string(44, '\xDB'));
+    setTextColour(14);
+    setTextBackground(1);
+    writeText("c:\\varna\\");
+    ScreenImage image;
+    renderScreen(image, true);
+    std::string error;
+    ASSERT_TRUE(writePng(testOutputPath("screen_image_text_mode.png"), image, &error)) << error;
+}
+
+TEST(PngFile, ReportsWhyItCouldNotWrite) {
+    TestHost host;
+    ScreenImage image;
+    renderScreen(image, false);
+    std::string error;
+    EXPECT_FALSE(writePng(testOutputPath("no such folder/shot.png"), image, &error));
+    EXPECT_NE(error.find("no such folder"), std::string::npos) << error;
+
+    ScreenImage empty;
+    error.clear();
+    EXPECT_FALSE(writePng(testOutputPath("empty.png"), empty, &error));
+    EXPECT_FALSE(error.empty());
+
+    const std::string path = testOutputPath("png_file_test.png");
+    std::remove(path.c_str());
+    ASSERT_TRUE(writePng(path, image, &error)) << error;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    unsigned char signature[8] = {};
+    EXPECT_EQ(std::fread(signature, 1, 8, file), 8u);
+    std::fclose(file);
+    const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    EXPECT_EQ(std::string(signature, signature + 8), std::string(png, png + 8));
+}
+
+}  // namespace
