@@ -17,6 +17,10 @@ headless=$1 script=$2 fixtures=$3 output_dir=$4
 expected=${script%.script}.out
 name=$(basename "${script%.script}")
 mkdir -p "$output_dir"
+# The run happens inside the output folder: make every path absolute first.
+headless=$(cd "$(dirname "$headless")" && pwd)/$(basename "$headless")
+fixtures=$(cd "$fixtures" && pwd)
+output_dir=$(cd "$output_dir" && pwd)
 
 args=()
 drive=$(sed -n 's/^#! drive-c: *//p' "$script" | head -n 1)
