@@ -142,8 +142,8 @@ void HeadlessHost::runOutputCommand(const Command& command) {
             renderScreen(image, false);
             std::string error;
             if (!writePng(command.file, image, &error))
-                throw HarnessError{"script line " + std::to_string(command.line) + ": cannot write shot " +
-                                   command.file + ": " + error};
+                throw HarnessError{"script line " + std::to_string(command.line) + ": shot not written: " +
+                                   (error.empty() ? command.file : error)};
             break;
         }
         case CommandKind::tones:

@@ -192,6 +192,9 @@ std::vector<uint8_t> keyNameCharacters(const std::string& name) {
             return {key.code};
         }
     }
+    // One character of the PC set beyond ASCII, written as it shows ("é").
+    std::vector<uint8_t> typed;
+    if (typedCharacters(name, typed) && typed.size() == 1 && typed[0] >= 128) return typed;
     if (name.rfind("code:", 0) == 0) {
         int64_t value = 0;
         if (parseNumber(name.substr(5), value) && value >= 0 && value <= 255) return {static_cast<uint8_t>(value)};
