@@ -61,6 +61,19 @@ int colourCount(const Board& board) {
     return count;
 }
 
+int lShapeCount(const Board& board) {
+    int count = 0;
+    for (int row = 1; row < boardSize; ++row) {
+        for (int column = 1; column < boardSize; ++column) {
+            const uint8_t a = board.at(row, column), b = board.at(row, column + 1);
+            const uint8_t c = board.at(row + 1, column), d = board.at(row + 1, column + 1);
+            const int same = (a == b) + (a == c) + (a == d) + (b == c) + (b == d) + (c == d);
+            if (same == 3) ++count;  // three alike and one other: three matching pairs
+        }
+    }
+    return count;
+}
+
 std::vector<LevelFault> checkLevelBytes(const std::vector<uint8_t>& bytes, Board& board) {
     std::vector<LevelFault> faults;
     board = Board{};
@@ -124,13 +137,14 @@ std::vector<uint8_t> levelBytes(const Board& board) {
     return bytes;
 }
 
-std::string levelText(const Board& board, const std::string& header) {
+std::string levelText(const Board& board, const std::string& header, bool with_key) {
     static const char digits[] = "0123456789abcdef";
     std::ostringstream out;
     std::istringstream lines(header);
     std::string line;
     while (std::getline(lines, line)) out << "# " << line << '\n';
-    out << "# one line per row, top row first; one hex digit per cell:\n"
+    if (with_key)
+        out << "# one line per row, top row first; one hex digit per cell:\n"
         << "# 0 black  1 blue  2 green  3 cyan  4 red  5 magenta  6 brown  7 light grey\n"
         << "# 8 dark grey  9 light blue  a light green  b light cyan  c light red\n"
         << "# d light magenta  e yellow  f white\n";

@@ -31,8 +31,9 @@ std::vector<uint8_t> levelBytes(const Board& board);
 // Colour names, for messages: "black", "blue", ... "white".
 const char* colourName(int colour);
 
-// The board as eight lines of eight hex digits, under a comment header.
-std::string levelText(const Board& board, const std::string& header);
+// The board as eight lines of eight hex digits, under a comment header
+// (with the colour key when asked for).
+std::string levelText(const Board& board, const std::string& header, bool with_key = true);
 
 // Parses the text form. On failure returns false with one message per
 // fault, each naming its line ("line 3: ...").
@@ -40,3 +41,6 @@ bool parseLevelText(const std::string& text, Board& board, std::vector<std::stri
 
 bool boardIsUniform(const Board& board);
 int colourCount(const Board& board);
+// 2x2 squares with three cells of one colour and the fourth of another: the
+// corners that the next scan may complete.
+int lShapeCount(const Board& board);

@@ -51,6 +51,9 @@ const char* const usageText =
     "                                 (no continuous update), until the board is\n"
     "                                 one colour (colour C with --colour); N\n"
     "                                 plantings at most (default 49)\n"
+    "  replay LEVEL.dat PLANTING...   show the board after each planting and its\n"
+    "                                 scan; a planting is (ROW,COLUMN)=COLOUR, as\n"
+    "                                 solve prints them\n"
     "  --help                         show this text\n"
     "\n"
     "Exit status: 0 success, 1 a bad or unsolved level file, 2 bad usage.\n";
@@ -189,7 +192,9 @@ int commandFromText(const std::vector<std::string>& args) {
 
 std::string coloursText(const Board& board) {
     const int n = colourCount(board);
-    return std::to_string(n) + (n == 1 ? " colour" : " colours");
+    const int l_shapes = lShapeCount(board);
+    return std::to_string(n) + (n == 1 ? " colour, " : " colours, ") + std::to_string(l_shapes) +
+           (l_shapes == 1 ? " L shape" : " L shapes");
 }
 
 int commandCheck(const std::vector<std::string>& args) {
@@ -215,8 +220,25 @@ int commandCheck(const std::vector<std::string>& args) {
         if (!hasErrors(faults) && game_board.cells != board.cells)
             faults.push_back({false, "the game's level reader gives a different board"});
 
+        std::string settle;
+        if (!hasErrors(faults)) {
+            const ScansAlone alone = scansAlone(board);
+            if (alone.scans == 0) {
+                settle = "; at rest under scans";
+            } else {
+                settle = "; scans alone change it for " + std::to_string(alone.scans) +
+                         (alone.scans == 1 ? " scan" : " scans") + ", then it " +
+                         (alone.period == 1 ? "rests" : "cycles every " + std::to_string(alone.period) + " scans") +
+                         " with " + coloursText(alone.settled);
+            }
+            if (alone.period == 1 && boardIsUniform(alone.settled) && !boardIsUniform(board))
+                faults.push_back({true, std::string("scans alone make the board all ") +
+                                            colourName(alone.settled.cells[0]) + " after " +
+                                            std::to_string(alone.scans) +
+                                            " scans: with continuous update the level is won with no planting"});
+        }
         if (faults.empty()) {
-            std::cout << path << ": OK (" << coloursText(board) << ")\n";
+            std::cout << path << ": OK (" << coloursText(board) << settle << ")\n";
             continue;
         }
         for (const LevelFault& fault : faults)
@@ -225,7 +247,7 @@ int commandCheck(const std::vector<std::string>& args) {
             if (!game_error.empty()) std::cout << path << ": the game says: " << game_error << "\n";
             status = exitBadFile;
         } else {
-            std::cout << path << ": OK with warnings (" << coloursText(board) << ")\n";
+            std::cout << path << ": OK with warnings (" << coloursText(board) << settle << ")\n";
         }
     }
     return status;
@@ -390,6 +412,45 @@ int commandSolve(const std::vector<std::string>& args) {
     return result.won ? 0 : exitBadFile;
 }
 
+bool parsePlanting(const std::string& text, Planting& p) {
+    int row = 0, column = 0, colour = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), " (%d,%d)=%d%c", &row, &column, &colour, &tail) != 3) return false;
+    if (row < 1 || row > boardSize || column < 1 || column > boardSize || colour < 0 || colour > 15) return false;
+    p = Planting{row, column, colour};
+    return true;
+}
+
+int commandReplay(const std::vector<std::string>& args) {
+    if (args.empty()) usageError("replay takes a level file and plantings");
+    std::vector<Planting> line;
+    for (size_t i = 1; i < args.size(); ++i) {
+        // Plantings may come one to an argument or all in one.
+        std::istringstream words(args[i]);
+        std::string word;
+        while (words >> word) {
+            Planting p;
+            if (!parsePlanting(word, p))
+                usageError("'" + word + "' is no planting: write (ROW,COLUMN)=COLOUR, rows and columns 1 to 8, "
+                           "colours 0 to 15");
+            line.push_back(p);
+        }
+    }
+    Board board;
+    if (!loadGoodLevel(args[0], board)) return exitBadFile;
+    std::cout << levelText(board, "start", false);
+    for (size_t i = 0; i < line.size(); ++i) {
+        board = boardAfterPlanting(board, line[i]);
+        std::cout << "\n" << levelText(board, "after planting " + std::to_string(i + 1) + ": " +
+                                                 lineText({line[i]}) + " and its scan", false);
+        if (boardIsUniform(board)) {
+            std::cout << "# won: all " << colourName(board.cells[0]) << "\n";
+            break;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -408,6 +469,7 @@ int main(int argc, char** argv) {
         if (command == "render") return commandRender(args);
         if (command == "render-logo") return commandRenderLogo(args);
         if (command == "solve") return commandSolve(args);
+        if (command == "replay") return commandReplay(args);
     } catch (const ProgramExit& stop) {
         std::cerr << "varnastelle-levels: the game stopped: " << stop.message << "\n";
         return exitBadFile;

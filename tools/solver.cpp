@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <unordered_set>
 
 #include "game/scan.h"
@@ -85,12 +86,27 @@ SolveResult beamTowards(const Board& start, int target, int max_plantings, int b
         std::vector<Node> next;
         for (int index = 0; index < static_cast<int>(layer.size()); ++index) {
             const Board& board = layer[index].board;
+            // Cells worth planting: those next to a cell of the colour (an
+            // isolated cell cannot grow, and mostly turns back at the scan),
+            // or any cell while the colour has too few cells to build on.
+            std::array<bool, boardSize * boardSize> near{};
+            int have = 0;
+            for (int row = 1; row <= boardSize; ++row)
+                for (int column = 1; column <= boardSize; ++column) {
+                    if (board.at(row, column) != target) continue;
+                    ++have;
+                    for (int r = std::max(1, row - 1); r <= std::min(boardSize, row + 1); ++r)
+                        for (int c = std::max(1, column - 1); c <= std::min(boardSize, column + 1); ++c)
+                            near[(r - 1) * boardSize + (c - 1)] = true;
+                }
             bool passed = false;  // planting onto a cell of its own colour: one such move is enough
             for (int row = 1; row <= boardSize; ++row) {
                 for (int column = 1; column <= boardSize; ++column) {
                     if (board.at(row, column) == target) {
                         if (passed) continue;
                         passed = true;
+                    } else if (have >= 3 && !near[(row - 1) * boardSize + (column - 1)]) {
+                        continue;
                     }
                     const Planting move{row, column, target};
                     Board after = boardAfterPlanting(board, move);
@@ -120,9 +136,50 @@ SolveResult beamTowards(const Board& start, int target, int max_plantings, int b
     return result;
 }
 
+// Is there one planting that leaves `board` in one colour (in `target`,
+// when one is asked for)? A planting in cell p changes, at the scan after
+// it, only the cells of the 3x3 square around p; every other cell comes out
+// as the scan of the board as it stands would leave it. So only the cells p
+// whose outside is already one colour after that scan need trying.
+bool winsInOne(const Board& board, int target, Planting& win) {
+    const Board scanned = boardAfterPlanting(board, Planting{1, 1, board.at(1, 1)});
+    for (int row = 1; row <= boardSize; ++row) {
+        for (int column = 1; column <= boardSize; ++column) {
+            int outside = -1;
+            bool one_colour = true;
+            for (int r = 1; r <= boardSize && one_colour; ++r) {
+                for (int c = 1; c <= boardSize; ++c) {
+                    if (std::abs(r - row) <= 1 && std::abs(c - column) <= 1) continue;
+                    if (outside < 0) outside = scanned.at(r, c);
+                    if (scanned.at(r, c) != outside) {
+                        one_colour = false;
+                        break;
+                    }
+                }
+            }
+            if (!one_colour || (target >= 0 && outside >= 0 && outside != target)) continue;
+            for (int colour = 0; colour < 16; ++colour) {
+                const Planting move{row, column, colour};
+                const Board after = boardAfterPlanting(board, move);
+                if (uniform(after) && (target < 0 || after.cells[0] == target)) {
+                    win = move;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 // Every planting of every colour, one scan each: is some board of `depth`
 // plantings from here uniform (in `target`, when one is asked for)?
 bool exhaustiveWin(const Board& board, int depth, int target, std::vector<Planting>& line) {
+    if (depth == 1) {
+        Planting win;
+        if (!winsInOne(board, target, win)) return false;
+        line.push_back(win);
+        return true;
+    }
     std::unordered_set<PackedBoard, PackedHash> tried;
     for (int row = 1; row <= boardSize; ++row) {
         for (int column = 1; column <= boardSize; ++column) {
@@ -131,11 +188,7 @@ bool exhaustiveWin(const Board& board, int depth, int target, std::vector<Planti
                 const Board after = boardAfterPlanting(board, move);
                 if (!tried.insert(pack(after)).second) continue;
                 line.push_back(move);
-                if (depth == 1) {
-                    if (uniform(after) && (target < 0 || after.cells[0] == target)) return true;
-                } else if (exhaustiveWin(after, depth - 1, target, line)) {
-                    return true;
-                }
+                if (exhaustiveWin(after, depth - 1, target, line)) return true;
                 line.pop_back();
             }
         }
@@ -155,26 +208,46 @@ Board boardAfterPlanting(const Board& board, const Planting& planting) {
     return after;
 }
 
+ScansAlone scansAlone(const Board& board) {
+    ScansAlone result;
+    std::vector<Board> seen{board};
+    Board current = board;
+    for (;;) {
+        const Board next = boardAfterPlanting(current, Planting{1, 1, current.at(1, 1)});
+        for (size_t i = 0; i < seen.size(); ++i) {
+            if (seen[i].cells == next.cells) {
+                result.scans = static_cast<int>(i);
+                result.period = static_cast<int>(seen.size() - i);
+                result.settled = seen[i];
+                return result;
+            }
+        }
+        seen.push_back(next);
+        current = next;
+    }
+}
+
 SolveResult solveLevel(const Board& start, const SolveOptions& options) {
     SolveResult best;
     // Exact search first, for the few plantings it can afford: it finds any
-    // one- or two-planting win, and proves there is none otherwise.
-    constexpr int exhaustiveDepth = 2;
+    // win of one or two plantings, and proves there is none otherwise.
     int proved_above = 0;  // no win with this many plantings or fewer
-    for (int depth = 1; depth <= exhaustiveDepth && depth <= options.maxPlantings; ++depth) {
+    auto exact = [&](int depth) {
         std::vector<Planting> line;
-        if (exhaustiveWin(start, depth, options.targetColour, line)) {
-            best.won = true;
-            best.shortestProved = true;
-            best.line = line;
-            best.finalColour = boardAfterPlanting(start, line[0]).cells[0];
-            Board board = start;
-            for (const Planting& p : line) board = boardAfterPlanting(board, p);
-            best.finalColour = board.cells[0];
-            return best;
+        if (!exhaustiveWin(start, depth, options.targetColour, line)) {
+            proved_above = depth;
+            return false;
         }
-        proved_above = depth;
-    }
+        best.won = true;
+        best.shortestProved = true;
+        best.line = line;
+        Board board = start;
+        for (const Planting& p : line) board = boardAfterPlanting(board, p);
+        best.finalColour = board.cells[0];
+        return true;
+    };
+    for (int depth = 1; depth <= 2 && depth <= options.maxPlantings; ++depth)
+        if (exact(depth)) return best;
 
     std::vector<int> targets;
     if (options.targetColour >= 0) {
@@ -187,11 +260,29 @@ SolveResult solveLevel(const Board& start, const SolveOptions& options) {
         for (int colour = 0; colour < 16; ++colour) targets.push_back(colour);
         std::stable_sort(targets.begin(), targets.end(), [&](int a, int b) { return count[a] > count[b]; });
     }
+    // A quick narrow search towards every colour first, then a wide one
+    // towards the colours that came out best, each bounded by the best line
+    // so far.
+    std::vector<std::pair<int, int>> ranked;  // plantings found, colour
     for (int target : targets) {
         const int limit = best.won ? static_cast<int>(best.line.size()) - 1 : options.maxPlantings;
         if (limit <= proved_above) break;
-        SolveResult found = beamTowards(start, target, limit, options.beamWidth);
+        const int width = targets.size() > 1 ? std::max(1, options.beamWidth / 4) : options.beamWidth;
+        SolveResult found = beamTowards(start, target, limit, width);
+        if (found.won) ranked.emplace_back(static_cast<int>(found.line.size()), target);
         if (found.won && (!best.won || found.line.size() < best.line.size())) best = found;
+    }
+    if (targets.size() > 1) {
+        std::sort(ranked.begin(), ranked.end());
+        if (ranked.empty()) {
+            for (int target : targets) ranked.emplace_back(0, target);
+        }
+        for (size_t i = 0; i < ranked.size() && i < 3; ++i) {
+            const int limit = best.won ? static_cast<int>(best.line.size()) - 1 : options.maxPlantings;
+            if (limit <= proved_above) break;
+            SolveResult found = beamTowards(start, ranked[i].second, limit, options.beamWidth);
+            if (found.won && (!best.won || found.line.size() < best.line.size())) best = found;
+        }
     }
     if (best.won && static_cast<int>(best.line.size()) == proved_above + 1) best.shortestProved = true;
     return best;

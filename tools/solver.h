@@ -30,6 +30,15 @@ struct SolveResult {
 // The board after one planting and the scan that follows it.
 Board boardAfterPlanting(const Board& board, const Planting& planting);
 
+// What scans alone do to a board (continuous update with no planting):
+// they leave it as it is, bring it to rest, or keep it changing in a cycle.
+struct ScansAlone {
+    int scans = 0;       // scans until the board stops changing (or repeats)
+    int period = 1;      // 1 at rest; more when it cycles
+    Board settled;       // the board at rest (or first in its cycle)
+};
+ScansAlone scansAlone(const Board& board);
+
 SolveResult solveLevel(const Board& start, const SolveOptions& options);
 
 // "(3,4)=9 (5,5)=9 ..."
