@@ -19,3 +19,26 @@ run_suite "$top/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DVARNA_SANITIZE=ON
+
+echo "== fuzzing the file readers and the game (libFuzzer, ${VARNA_FUZZ_SECONDS:=45} s each, side by side)"
+# New inputs go to build-fuzz/corpus/<target>, findings to build-fuzz/artifacts/.
+fuzz=$top/build-fuzz
+CC=clang-14 CXX=clang++-14 cmake -S "$top" -B "$fuzz" -DVARNA_WERROR=ON -DVARNA_FUZZ=ON -DVARNA_SANITIZE=ON \
+  -DVARNA_BUILD_WINDOW=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$fuzz" -j"$jobs" --target varna_fuzzers
+mkdir -p "$fuzz/artifacts"
+pids=()
+for target in level_file logo_picture headless_script; do
+  mkdir -p "$fuzz/corpus/$target"
+  (cd "$fuzz" && ./fuzz_$target -max_total_time="$VARNA_FUZZ_SECONDS" -rss_limit_mb=2048 -timeout=10 \
+     -artifact_prefix="$fuzz/artifacts/$target-" "corpus/$target" "$top/tests/fuzz/corpus/$target" \
+     >"$fuzz/$target.log" 2>&1) &
+  pids+=($!)
+done
+fuzz_status=0
+for pid in "${pids[@]}"; do wait "$pid" || fuzz_status=1; done
+for target in level_file logo_picture headless_script; do
+  echo "fuzz_$target: $(grep -E '^#[0-9]+' "$fuzz/$target.log" | tail -n 1)"
+  grep -E '^Done|SUMMARY|ERROR' "$fuzz/$target.log" || true
+done
+exit $fuzz_status
