@@ -179,14 +179,29 @@ void SdlHost::saveScreenshot() {
 // ---- the machine's calls ----
 
 void SdlHost::keyTestFoundNothing() {
-    const bool any = pumpEvents();
-    if (keysWaiting() > 0) return;
     presentIfDue();
-    if (any) return;
-    // Nothing happened: sleep a little, so that a game in play costs next to
-    // nothing (the clock counts hundredths); a key wakes us at once.
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, 2) != 0) handleEvent(event);
+    if (SDL_WaitEventTimeout(&event, idleSleepMs()) != 0) {
+        handleEvent(event);
+        pumpEvents();
+    }
+}
+
+// How long a key test that found nothing sleeps (a key wakes it at once).
+// While the picture keeps changing (the pause's flicker) the game polls
+// briskly; otherwise it wakes at the clock's next hundredth, the finest
+// step the game can see of the time, so a game in play costs next to
+// nothing.
+int SdlHost::idleSleepMs() {
+    if (screenRevision() != revisionAtLastSleep) {
+        revisionAtLastSleep = screenRevision();
+        return 2;
+    }
+    const auto now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    const int to_next_hundredth = 10 - static_cast<int>(now_ms % 10);
+    return std::clamp(std::min(to_next_hundredth, msUntilScreenChange(Clock::now())), 1, 10);
 }
 
 void SdlHost::waitForKey() {

@@ -46,6 +46,7 @@ private:
     void toggleFullscreen();
     void saveScreenshot();
 
+    int idleSleepMs();
     bool cursorShown(Clock::time_point now) const;
     void presentIfDue();
     int msUntilScreenChange(Clock::time_point now) const;
@@ -64,6 +65,7 @@ private:
     unsigned long presentedRevision = 0;
     bool presentedCursor = false;
     bool redrawNeeded = true;
+    unsigned long revisionAtLastSleep = 0;
     Clock::time_point lastPresent{};
     Clock::duration refreshInterval = std::chrono::microseconds(16667);
     Clock::time_point blinkEpoch{};

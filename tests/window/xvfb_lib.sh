@@ -1,0 +1,129 @@
+# Shared by the window tests: an X server of their own (Xvfb), the game in
+# it, keys through xdotool, screenshots with ImageMagick's import, and pixel
+# and text-cell checks on them. Source it; it sets errexit and cleans up.
+set -euo pipefail
+
+: "${VARNASTELLE:?path of the varnastelle executable}"
+: "${FIXTURES:?path of tests/fixtures}"
+: "${SHOTS:?folder for the screenshots}"
+mkdir -p "$SHOTS"
+work=$(mktemp -d)
+xvfb_pid=
+game_pid=
+WIN=
+
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -s "$work/stderr" ] && { echo "--- the game's stderr:" >&2; cat "$work/stderr" >&2; }
+    exit 1
+}
+
+# An X server on a free display, 1600x1200 so that the window opens at 2x.
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.05
+    done
+    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=":$(head -1 "$work/display")"
+}
+
+# start_game [OPTION]... : the game with dummy audio (unless AUDIO_DRIVER is
+# set), waits for its window and gives it the keyboard focus.
+start_game() {
+    mkdir -p "$work/home"
+    (cd "$work" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER="${AUDIO_DRIVER:-dummy}" HOME="$work/home" \
+        "$VARNASTELLE" "$@" >"$work/stdout" 2>"$work/stderr") &
+    game_pid=$!
+    WIN=$(timeout 15 xdotool search --sync --name '^Varnastelle$' | head -1) || true
+    [ -n "$WIN" ] || fail "no window titled Varnastelle"
+    xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
+}
+
+keys() {
+    for key in "$@"; do
+        xdotool key "$key"
+        sleep 0.15
+    done
+}
+
+# The exit code of the game, which must end within $1 seconds.
+game_exit_code() {
+    for _ in $(seq $(( $1 * 20 ))); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end within $1 s"
+    local code=0
+    wait "$game_pid" || code=$?
+    game_pid=
+    echo "$code"
+}
+
+# shoot NAME: a screenshot of the window, kept as $SHOTS/NAME.png.
+shoot() {
+    import -window "$WIN" "$SHOTS/$1.png" 2>/dev/null || return 1
+    convert "$SHOTS/$1.png" -depth 8 "rgb:$work/$1.rgb"
+    WIDTH=$(identify -format %w "$SHOTS/$1.png")
+}
+
+# pixel NAME X Y: the window pixel's colour as RRGGBB.
+pixel() {
+    local offset=$(( ($3 * WIDTH + $2) * 3 ))
+    od -An -tx1 -j "$offset" -N 3 "$work/$1.rgb" | tr -d ' \n' | tr a-f A-F
+}
+
+# graphics_pixel NAME X Y: the colour of pixel (X, Y) of the 640x480 screen,
+# in a 2x window (the middle of its 2x2 block is its top-left pixel + 1).
+graphics_pixel() { pixel "$1" $(( $2 * 2 + 1 )) $(( $3 * 2 + 1 )); }
+
+# The 16 colours.
+palette=(000000 0000AA 00AA00 00AAAA AA0000 AA00AA AA5500 AAAAAA
+         555555 5555FF 55FF55 55FFFF FF5555 FF55FF FFFF55 FFFFFF)
+
+# cell_crop NAME COL ROW: ImageMagick crop of a text cell in a 1280x960
+# window: 640x400 text scaled 2 across and 2.4 down.
+cell_geometry() {
+    local x=$(( ($2 - 1) * 16 )) y0=$(( ($3 - 1) * 384 / 10 )) y1=$(( $3 * 384 / 10 ))
+    echo "16x$(( y1 - y0 ))+$x+$y0"
+}
+
+# cell_ink NAME COL ROW: how much of the text cell is lit, 0 to 1000.
+cell_ink() {
+    convert "$SHOTS/$1.png" -crop "$(cell_geometry "$@")" +repage -colorspace gray \
+        -format "%[fx:int(mean*1000+0.5)]" info:
+}
+
+# cell_max NAME COL ROW: the brightest red, green and blue in the cell, 0 to 255.
+cell_max() {
+    convert "$SHOTS/$1.png" -crop "$(cell_geometry "$@")" +repage \
+        -format "%[fx:int(maxima.r*255+0.5)] %[fx:int(maxima.g*255+0.5)] %[fx:int(maxima.b*255+0.5)]" info:
+}
+
+# cell_shape NAME COL ROW OUT: the cell's glyph as a black and white picture.
+cell_shape() {
+    convert "$SHOTS/$1.png" -crop "$(cell_geometry "$1" "$2" "$3")" +repage -colorspace gray -auto-level -threshold 50% "$4"
+}
+
+same_shape() {  # two cell_shape pictures
+    [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]
+}
+
+# retry TRIES COMMAND...: runs the command every 0.1 s until it succeeds.
+retry() {
+    local tries=$1; shift
+    for _ in $(seq "$tries"); do
+        "$@" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
