@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds Varnastelle for the web with Emscripten into build-web/site/
+# (index.html, varnastelle.js, varnastelle.wasm, varnastelle.data).
+# usage: build-web.sh [BUILD-DIR]   (default: build-web at the top)
+# Serve it with e.g.: cd build-web/site && python3 -m http.server 8000
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+dir=${1:-$top/build-web}
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+emcmake cmake -S "$top/platform/browser" -B "$dir" -DVARNA_WERROR=ON >/dev/null
+cmake --build "$dir" -j"$(nproc)"
+echo "Built $dir/site"
