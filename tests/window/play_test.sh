@@ -110,7 +110,7 @@ retry 10 cursor_lit && retry 10 cursor_dark && retry 10 cursor_lit || fail "cens
 keys Return
 retry 30 board_shown after "$row" "$col" || fail "Enter did not leave the census"
 keys Escape
-code=$(game_exit_code 10)
-[ "$code" = 0 ] || fail "the game ended with exit code $code, not 0"
+wait_for_exit 10
+[ "$exit_code" = 0 ] || fail "the game ended with exit code $exit_code, not 0"
 [ -s "$work/stderr" ] && fail "the game wrote to stderr"
 echo "PASS"

@@ -56,17 +56,17 @@ keys() {
     done
 }
 
-# The exit code of the game, which must end within $1 seconds.
-game_exit_code() {
+# wait_for_exit SECONDS: the game must end within that time; its exit code
+# is then in $exit_code.
+wait_for_exit() {
     for _ in $(seq $(( $1 * 20 ))); do
         kill -0 "$game_pid" 2>/dev/null || break
         sleep 0.05
     done
     kill -0 "$game_pid" 2>/dev/null && fail "the game did not end within $1 s"
-    local code=0
-    wait "$game_pid" || code=$?
+    exit_code=0
+    wait "$game_pid" || exit_code=$?
     game_pid=
-    echo "$code"
 }
 
 # shoot NAME: a screenshot of the window, kept as $SHOTS/NAME.png.

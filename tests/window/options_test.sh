@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The window's options that need no window: --help, --version, and the
+# usage errors (exit code 2, usage on stderr, nothing on stdout).
+set -uo pipefail
+game=$1 version=$2
+out=$(mktemp) err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+failed=0
+matches() {  # FILE PATTERN: "empty" wants an empty file
+    if [ "$2" = empty ]; then [ ! -s "$1" ]; else grep -qE -- "$2" "$1"; fi
+}
+check() {  # WHAT EXPECTED-CODE STDOUT-PATTERN STDERR-PATTERN -- ARGS...
+    local what=$1 code=$2 stdout_pattern=$3 stderr_pattern=$4; shift 5
+    "$game" "$@" >"$out" 2>"$err" </dev/null
+    local got=$?
+    if [ "$got" != "$code" ]; then echo "FAIL $what: exit code $got, not $code"; failed=1; fi
+    matches "$out" "$stdout_pattern" || { echo "FAIL $what: stdout is not /$stdout_pattern/:"; cat "$out"; failed=1; }
+    matches "$err" "$stderr_pattern" || { echo "FAIL $what: stderr is not /$stderr_pattern/:"; cat "$err"; failed=1; }
+}
+check "--version" 0 "^varnastelle ${version//./\\.}\$" empty -- --version
+[ "$(wc -l <"$out")" = 1 ] || { echo "FAIL --version: more than one line"; failed=1; }
+check "--help" 0 "--drive-c DIR" empty -- --help
+for option in --fullscreen "--scale N" --drive-c --version; do
+    grep -q -- "${option%% *}" "$out" || { echo "FAIL --help does not mention $option"; failed=1; }
+done
+check "unknown option" 2 empty "unknown option '--bogus'" -- --bogus
+grep -q "^Usage: varnastelle" "$err" || { echo "FAIL unknown option: no usage on stderr"; failed=1; }
+for scale in 0 9 x 2x -1 ""; do
+    check "--scale '$scale'" 2 empty "--scale takes a whole number from 1 to 8" -- --scale "$scale"
+done
+check "--scale without a value" 2 empty "--scale needs a value" -- --scale
+check "--drive-c without a value" 2 empty "--drive-c needs a value" -- --drive-c
+check "--drive-c empty" 2 empty "--drive-c needs a folder" -- --drive-c ""
+check "an argument" 2 empty "unexpected argument 'level3'" -- level3
+check "help wins over what follows" 0 "^Usage" empty -- --help --bogus
+[ "$failed" = 0 ] && echo PASS
+exit "$failed"
