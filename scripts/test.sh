@@ -30,7 +30,7 @@ mkdir -p "$fuzz/artifacts"
 pids=()
 for target in level_file logo_picture headless_script; do
   mkdir -p "$fuzz/corpus/$target"
-  (cd "$fuzz" && ./fuzz_$target -max_total_time="$VARNA_FUZZ_SECONDS" -rss_limit_mb=2048 -timeout=10 \
+  (cd "$fuzz" && ./fuzz_$target -max_total_time="$VARNA_FUZZ_SECONDS" -rss_limit_mb=2048 -timeout=10 -max_len=2048 \
      -artifact_prefix="$fuzz/artifacts/$target-" "corpus/$target" "$top/tests/fuzz/corpus/$target" \
      >"$fuzz/$target.log" 2>&1) &
   pids+=($!)

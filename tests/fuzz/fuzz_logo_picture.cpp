@@ -2,6 +2,8 @@
 // initialised graphics screen: it draws, or stops with run-time error 106
 // (a value that is no number); whatever values it hands over, the screen
 // holds colours 0..15 only.
+#include <cstring>
+
 #include "game/game_state.h"
 #include "platform/graphics.h"
 #include "screens/logo_picture.h"
@@ -36,8 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (stop.code != errorInvalidNumericFormat) fuzzFailure("stopped with " + std::to_string(stop.code));
         if (stop.message.rfind("Runtime error 106: ", 0) != 0) fuzzFailure("message: " + stop.message);
     }
+    // Eight pixels at a time: no high nibble may be set.
     const uint8_t* pixels = framebufferPixels();
-    for (int i = 0; i < 640 * 480; ++i)
-        if (pixels[i] > 15) fuzzFailure("a pixel outside 0..15");
+    for (int i = 0; i < 640 * 480; i += 8) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, pixels + i, sizeof eight);
+        if ((eight & 0xF0F0F0F0F0F0F0F0ull) != 0) fuzzFailure("a pixel outside 0..15");
+    }
     return 0;
 }
