@@ -41,4 +41,4 @@ for target in level_file logo_picture headless_script; do
   echo "fuzz_$target: $(grep -E '^#[0-9]+' "$fuzz/$target.log" | tail -n 1)"
   grep -E '^Done|SUMMARY|ERROR' "$fuzz/$target.log" || true
 done
-exit $fuzz_status
+if [ "$fuzz_status" != 0 ]; then echo "fuzzing found a fault: see $fuzz/artifacts/"; exit 1; fi
