@@ -194,6 +194,8 @@ function textRowColours(shot, row, fromColumn = 1, toColumn = 80) {
 const named = {
   Enter: { code: 'Enter', key: 'Enter', vk: 13, text: '\r' }, Escape: { code: 'Escape', key: 'Escape', vk: 27 },
   Space: { code: 'Space', key: ' ', vk: 32, text: ' ' }, ArrowRight: { code: 'ArrowRight', key: 'ArrowRight', vk: 39 },
+  ':': { code: 'Semicolon', key: ':', vk: 186, text: ':', modifiers: 8 },
+  '\\': { code: 'Backslash', key: '\\', vk: 220, text: '\\' },
 };
 async function press(name) {
   let k = named[name];
@@ -201,9 +203,13 @@ async function press(name) {
     const upper = name.toUpperCase();
     k = { code: /[0-9]/.test(name) ? 'Digit' + name : 'Key' + upper, key: name, vk: upper.charCodeAt(0), text: name };
   }
+  const modifiers = k.modifiers || 0;  // 8: Shift
   await send('Input.dispatchKeyEvent', { type: k.text ? 'keyDown' : 'rawKeyDown', key: k.key, code: k.code,
-    windowsVirtualKeyCode: k.vk, text: k.text, unmodifiedText: k.text });
-  await send('Input.dispatchKeyEvent', { type: 'keyUp', key: k.key, code: k.code, windowsVirtualKeyCode: k.vk });
+    windowsVirtualKeyCode: k.vk, text: k.text, unmodifiedText: k.text, modifiers });
+  await send('Input.dispatchKeyEvent', { type: 'keyUp', key: k.key, code: k.code, windowsVirtualKeyCode: k.vk, modifiers });
+}
+async function typeText(text) {
+  for (const c of text) await press(c);
 }
 async function click(x, y) {
   await send('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', clickCount: 1 });
@@ -340,6 +346,39 @@ try {
   }, 5000).catch(() => null);
   check(secondMenu !== null, 'Play again starts a new game at the settings menu');
   if (secondMenu) fs.writeFileSync(path.join(args.out, 'web_menu_again.png'), Buffer.from((await send('Page.captureScreenshot', { format: 'png' })).data, 'base64'));
+
+  // A data path that names no folder: the missing-data-files notice, white
+  // on red, awaits a line with the blinking cursor; then the game ends and
+  // the notice stays on the page.
+  await pressAndSettle('1');
+  await typeText('c:\\nowhere\\');
+  await pressAndSettle('Enter');
+  await pressAndSettle('Escape', 300);
+  const notice = await screenshot('web_missing_data.png');
+  const heading = textRowColours(notice, 1, 1, 47);
+  check((heading.get('#ffffff') || 0) > 100 && (heading.get('#aa0000') || 0) > 100,
+    `the missing-data notice's heading is white on red (${heading.get('#ffffff') || 0} white, ${heading.get('#aa0000') || 0} red pixels)`);
+  // The cursor blinks: screenshots a quarter second apart differ in one
+  // character cell only.
+  const blinkShots = [];
+  for (let i = 0; i < 8; i++) { blinkShots.push(await screenshot()); await sleep(90); }
+  let box = null;
+  for (const shot of blinkShots.slice(1)) {
+    for (let y = 0; y < shot.height; y++) for (let x = 0; x < shot.width; x++) {
+      const i = (y * shot.width + x) * 3;
+      if (shot.rgb[i] !== blinkShots[0].rgb[i] || shot.rgb[i + 1] !== blinkShots[0].rgb[i + 1] || shot.rgb[i + 2] !== blinkShots[0].rgb[i + 2]) {
+        box = box ? [Math.min(box[0], x), Math.min(box[1], y), Math.max(box[2], x), Math.max(box[3], y)] : [x, y, x, y];
+      }
+    }
+  }
+  const cellW = area.w / 80, cellH = area.h / 25;
+  check(box !== null && box[2] - box[0] < cellW + 2 && box[3] - box[1] < cellH + 2,
+    `the cursor blinks within one character cell (${box ? `${box[2] - box[0] + 1}x${box[3] - box[1] + 1} pixels at ${box[0]},${box[1]}` : 'no change'})`);
+  await pressAndSettle('Enter', 200);
+  await waitFor('the end of the second game', async () => (await evaluate('varnaPage.state')) === 'ended', 5000);
+  check((await evaluate('varnaPage.exitCode')) === 0, 'the notice ends the game with exit code 0');
+  const kept = textRowColours(await screenshot(), 1, 1, 47);
+  check((kept.get('#aa0000') || 0) > 100, 'the notice stays on the page after the end');
   const errors = pageLog.filter((l) => /exception|error|abort/i.test(l));
   check(errors.length === 0, `no errors on the page${errors.length ? ': ' + errors.join(' | ') : ''}`);
 } catch (error) {
