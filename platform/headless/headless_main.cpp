@@ -1,17 +1,12 @@
 // varnastelle-headless: the game driven by a script, on a virtual clock, for
 // tests and tools. See the usage text below.
-#include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
-#include "game/startup.h"
-#include "platform/dos_files.h"
-#include "platform/headless/headless_host.h"
+#include "platform/headless/run_script.h"
 #include "platform/headless/script.h"
 #include "platform/host_support/default_drive.h"
-#include "platform/machine.h"
 
 namespace {
 
@@ -90,27 +85,5 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    HeadlessHost host(std::move(script), std::cout);
-    attachHost(host);
-    setDriveC(drive_c);
-    try {
-        try {
-            runVarnastelle();
-        } catch (const ScriptEnded&) {
-            std::cout << "end of script\n";
-            return 0;
-        } catch (const ProgramExit& stop) {
-            std::cout.flush();
-            if (!stop.message.empty()) std::cerr << stop.message << '\n';
-            host.finishAfterExit();
-            std::cout << "exit " << stop.code << '\n';
-            std::cout.flush();
-            return stop.code & 255;
-        }
-    } catch (const HarnessError& error) {
-        std::cout.flush();
-        std::cerr << "varnastelle-headless: " << error.message << '\n';
-        return 2;
-    }
-    return 0;
+    return runHeadlessCommands(std::move(script), drive_c, std::cout, std::cerr);
 }
