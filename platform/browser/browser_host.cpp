@@ -15,6 +15,7 @@
 extern "C" {
 double varna_js_now_ms();
 void varna_js_time_of_day(int* parts);
+int varna_js_ms_to_next_hundredth();
 void varna_js_present(const uint8_t* rgba, int width, int height);
 void varna_js_speaker(int frequency_hz, double at_ms);
 void varna_js_wait(int ms);  // sleeps; a key press wakes it early
@@ -93,7 +94,7 @@ void BrowserHost::sleepMs(int ms) {
 // or until a key arrives, so a tab with a game in play costs little.
 void BrowserHost::keyTestFoundNothing() {
     presentIfChanged();
-    int ms = 4;
+    int ms = std::clamp(varna_js_ms_to_next_hundredth(), 1, 10);
     if (screenRevision() != revisionAtLastSleep) {
         revisionAtLastSleep = screenRevision();
         ms = 0;

@@ -17,6 +17,10 @@ mergeInto(LibraryManager.library, {
     return performance.now();
   },
 
+  varna_js_ms_to_next_hundredth: function() {
+    return 10 - Date.now() % 10;
+  },
+
   varna_js_time_of_day: function(parts) {
     var d = new Date();
     HEAP32[(parts >> 2)] = d.getHours();
