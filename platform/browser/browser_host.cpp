@@ -18,7 +18,7 @@ void varna_js_time_of_day(int* parts);
 int varna_js_ms_to_next_hundredth();
 void varna_js_present(const uint8_t* rgba, int width, int height);
 void varna_js_speaker(int frequency_hz, double at_ms);
-void varna_js_wait(int ms);  // sleeps; a key press wakes it early
+void varna_js_wait(int ms, int wakeable);  // sleeps; a key press ends a wakeable sleep early
 void varna_js_toggle_fullscreen();
 }
 
@@ -83,7 +83,7 @@ void BrowserHost::presentNow() {
 
 void BrowserHost::sleepMs(int ms) {
     onlyDelaysSinceTone = false;
-    varna_js_wait(ms);
+    varna_js_wait(ms, 1);
 }
 
 // ---- the machine's calls ----
@@ -123,7 +123,7 @@ TimeOfDay BrowserHost::timeOfDay() {
 void BrowserHost::delay(int delay_ms) {
     presentIfChanged();
     const bool only_delays = onlyDelaysSinceTone;
-    varna_js_wait(delay_ms);
+    varna_js_wait(delay_ms, 0);
     onlyDelaysSinceTone = only_delays;
     delayedSinceTone += delay_ms;
 }

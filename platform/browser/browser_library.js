@@ -34,7 +34,9 @@ mergeInto(LibraryManager.library, {
     if (Module.varnaPresent) Module.varnaPresent(pixels, width, height);
   },
 
-  varna_js_wait: function(ms) {
+  // Sleeps ms milliseconds; a key press ends a wakeable sleep early (never a
+  // delay the game asked for).
+  varna_js_wait: function(ms, wakeable) {
     return Asyncify.handleSleep(function(wakeUp) {
       var done = false;
       var timer = 0;
@@ -47,7 +49,7 @@ mergeInto(LibraryManager.library, {
       };
       timer = setTimeout(finish, ms);
       // A key wakes the game at once, from a fresh task of its own.
-      VARNA.wake = function() { setTimeout(finish, 0); };
+      VARNA.wake = wakeable ? function() { setTimeout(finish, 0); } : null;
     });
   },
 
