@@ -323,7 +323,10 @@ void SdlHost::present(bool show_cursor) {
     const int target_w = image.width * factor_x;
     const int target_h = image.height * factor_y;
 
-    bool through_target = SDL_RenderTargetSupported(renderer) == SDL_TRUE;
+    // When the whole factors fill the area exactly (a 2x window), one
+    // nearest-neighbour copy is all it takes.
+    const bool exact = target_w == area.w && target_h == area.h;
+    bool through_target = !exact && SDL_RenderTargetSupported(renderer) == SDL_TRUE;
     if (through_target && (scaled == nullptr || scaledWidth != target_w || scaledHeight != target_h)) {
         if (scaled != nullptr) SDL_DestroyTexture(scaled);
         scaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, target_w, target_h);
