@@ -2,67 +2,16 @@
 
 #include <array>
 
+#include "platform/cp437.h"
+
 namespace {
-
-// Code page 437, characters 128 to 255, as Unicode.
-constexpr std::array<char32_t, 128> upperHalf = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 128
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 144
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // 160
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // 176
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // 192
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // 208
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // 224
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // 240
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
-
-int codePage437Of(char32_t c) {
-    if (c >= 0x20 && c <= 0x7E) return static_cast<int>(c);
-    if (c == 0x03B2) return 225;  // beta, typed for the sharp s that shares its place
-    if (c == 0x03BC) return 230;  // Greek mu, for the micro sign
-    for (int i = 0; i < 128; ++i) {
-        if (upperHalf[static_cast<size_t>(i)] == c) return 128 + i;
-    }
-    return -1;
-}
 
 // The one code point of a UTF-8 string, or -1 when it holds none or more
 // than one (key names such as "Shift" or "ArrowUp").
 long singleCodePoint(std::string_view text) {
-    if (text.empty()) return -1;
-    const auto lead = static_cast<unsigned char>(text[0]);
-    size_t length = 1;
-    char32_t c = lead;
-    if (lead < 0x80) {
-        length = 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        c = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        c = lead & 0x07;
-    } else {
-        return -1;
-    }
-    if (text.size() != length) return -1;
-    for (size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[k]);
-        if ((next & 0xC0) != 0x80) return -1;
-        c = (c << 6) | (next & 0x3F);
-    }
-    if ((length == 2 && c < 0x80) || (length == 3 && c < 0x800) || (length == 4 && c < 0x10000)) return -1;
-    return static_cast<long>(c);
+    std::vector<char32_t> code_points;
+    if (!decodeUtf8(text, code_points) || code_points.size() != 1) return -1;
+    return static_cast<long>(code_points[0]);
 }
 
 // The PC's scan codes of the letter keys, a to z.
@@ -139,9 +88,7 @@ int digitOf(std::string_view code, std::string_view key) {
 std::optional<uint8_t> typedCharacter(std::string_view key) {
     const long c = singleCodePoint(key);
     if (c < 0) return std::nullopt;
-    const int code = codePage437Of(static_cast<char32_t>(c));
-    if (code < 0) return std::nullopt;
-    return static_cast<uint8_t>(code);
+    return typedCp437(static_cast<char32_t>(c));
 }
 
 BrowserKeyAction mapBrowserKeyDown(std::string_view code, std::string_view key, unsigned modifiers) {

@@ -4,7 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/headless/cp437.h"
+#include "platform/cp437.h"
 #include "platform/headless/state_json.h"
 #include "platform/host_support/png_file.h"
 #include "platform/keyboard.h"

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <sstream>
 
-#include "platform/headless/cp437.h"
+#include "platform/cp437.h"
 
 namespace {
 
@@ -61,34 +61,12 @@ bool parseTimeOfDay(const std::string& text, int64_t& milliseconds) {
 // The characters of "type" text: UTF-8 turned back into PC characters, so
 // that a script may type an accented letter as it shows on screen.
 bool typedCharacters(const std::string& text, std::vector<uint8_t>& out) {
-    for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<uint8_t>(text[i]);
-        char32_t code_point = 0;
-        size_t length = 1;
-        if (lead < 0x80) {
-            code_point = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            code_point = lead & 0x1F;
-            length = 2;
-        } else if ((lead & 0xF0) == 0xE0) {
-            code_point = lead & 0x0F;
-            length = 3;
-        } else if ((lead & 0xF8) == 0xF0) {
-            code_point = lead & 0x07;
-            length = 4;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) return false;
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<uint8_t>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            code_point = (code_point << 6) | (next & 0x3F);
-        }
+    std::vector<char32_t> code_points;
+    if (!decodeUtf8(text, code_points)) return false;
+    for (char32_t code_point : code_points) {
         const std::optional<uint8_t> character = unicodeToCp437(code_point);
         if (!character) return false;
         out.push_back(*character);
-        i += length;
     }
     return true;
 }

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "game/game_state.h"
-#include "platform/headless/cp437.h"
+#include "platform/cp437.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/headless/cp437.h"
+#include "platform/cp437.h"
 
 #include <array>
 
@@ -81,4 +81,55 @@ std::string cp437ToUtf8(const std::string& text) {
     std::string out;
     for (char c : text) appendUtf8(out, cp437ToUnicode(static_cast<uint8_t>(c)));
     return out;
+}
+
+std::optional<uint8_t> typedCp437(char32_t code_point) {
+    if (code_point >= 0x20 && code_point <= 0x7E) return static_cast<uint8_t>(code_point);
+    if (code_point == 0x03B2) return uint8_t{225};  // beta, for the sharp s
+    if (code_point == 0x03BC) return uint8_t{230};  // Greek mu, for the micro sign
+    for (int character = 128; character < 256; ++character)
+        if (glyphs[character] == code_point) return static_cast<uint8_t>(character);
+    return std::nullopt;
+}
+
+bool decodeUtf8(std::string_view text, std::vector<char32_t>& code_points) {
+    bool all_valid = true;
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<uint8_t>(text[i]);
+        size_t length = 1;
+        char32_t c = lead;
+        if (lead < 0x80) {
+            code_points.push_back(c);
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            c = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            c = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            c = lead & 0x07;
+        } else {
+            all_valid = false;  // a stray continuation byte, or a lead no sequence has
+            ++i;
+            continue;
+        }
+        size_t taken = 1;
+        while (taken < length && i + taken < text.size() &&
+               (static_cast<uint8_t>(text[i + taken]) & 0xC0) == 0x80) {
+            c = (c << 6) | (static_cast<uint8_t>(text[i + taken]) & 0x3F);
+            ++taken;
+        }
+        i += taken;
+        const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
+        if (taken < length || overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            all_valid = false;
+            continue;
+        }
+        code_points.push_back(c);
+    }
+    return all_valid;
 }
