@@ -79,8 +79,7 @@ void moveCursorBlock(uint8_t extended_code) {
             if (row < boardSize) ++row;
             if (column < boardSize) ++column;
             break;
-        default:
-            return;  // not a movement key
+        default: return;  // not a movement key
     }
     // No upper bound and no limit test here: the tick compares the count
     // with the move limit.

@@ -8,9 +8,22 @@
 
 // Colour numbers 0..15 in the standard order; level n's theme colour is n.
 enum Colour : uint8_t {
-    black = 0, blue, green, cyan, red, magenta, brown, lightGrey,
-    darkGrey, lightBlue, lightGreen, lightCyan, lightRed, lightMagenta,
-    yellow, white
+    black = 0,
+    blue,
+    green,
+    cyan,
+    red,
+    magenta,
+    brown,
+    lightGrey,
+    darkGrey,
+    lightBlue,
+    lightGreen,
+    lightCyan,
+    lightRed,
+    lightMagenta,
+    yellow,
+    white
 };
 
 constexpr int boardSize = 8;
@@ -26,15 +39,15 @@ struct Board {
 
 struct GameState {
     Board board;
-    int16_t timeLimit = 0;     // ticks allowed to one cursor block
-    int16_t movesLimit = 0;    // moves allowed to one cursor block
-    int16_t cursorRow = 1;     // 1..8
-    int16_t cursorCol = 1;     // 1..8
-    int8_t level = -1;         // -1 before the first level, then 0..15
-    uint8_t cycle = 1;         // pass through the 16 levels, from 1
-    int32_t lastTickStamp = 0; // clockStamp of the last tick or level start
-    int32_t elapsedTicks = 0;  // whole ticks counted for the cursor block
-    int16_t movesMade = 0;     // moves counted for the cursor block
+    int16_t timeLimit = 0;      // ticks allowed to one cursor block
+    int16_t movesLimit = 0;     // moves allowed to one cursor block
+    int16_t cursorRow = 1;      // 1..8
+    int16_t cursorCol = 1;      // 1..8
+    int8_t level = -1;          // -1 before the first level, then 0..15
+    uint8_t cycle = 1;          // pass through the 16 levels, from 1
+    int32_t lastTickStamp = 0;  // clockStamp of the last tick or level start
+    int32_t elapsedTicks = 0;   // whole ticks counted for the cursor block
+    int16_t movesMade = 0;      // moves counted for the cursor block
     bool levelOver = false;
     uint8_t cursorColour = 0;  // 0..15
     bool quitRequested = false;

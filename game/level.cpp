@@ -53,9 +53,8 @@ void loadLevelFile(const std::string& dos_name, Board& board) {
         const int column = 1 + index % boardSize;
         if (byte < firstLevelByte || byte > lastLevelByte) {
             runtimeError(errorRangeCheck, "bad byte " + std::to_string(byte) + " at row " + std::to_string(row) +
-                                              ", column " + std::to_string(column) + " (byte " +
-                                              std::to_string(index) + ") of " + file.dosName +
-                                              ": level bytes are 200 to 215");
+                                              ", column " + std::to_string(column) + " (byte " + std::to_string(index) +
+                                              ") of " + file.dosName + ": level bytes are 200 to 215");
         }
         loaded.at(row, column) = static_cast<uint8_t>(byte - firstLevelByte);
     }

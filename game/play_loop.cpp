@@ -95,10 +95,15 @@ bool tickDue(int32_t last_tick_stamp, int32_t stamp) {
 
 PlayCommand ordinaryKeyCommand(uint8_t character) {
     switch (character) {
-        case 'S': case 's': return PlayCommand::toggleSound;
-        case 'C': case 'c': return PlayCommand::recolour;
-        case 27: case 'E': case 'e': return PlayCommand::quit;
-        case 'D': case 'd': return PlayCommand::pause;
+        case 'S':
+        case 's': return PlayCommand::toggleSound;
+        case 'C':
+        case 'c': return PlayCommand::recolour;
+        case 27:
+        case 'E':
+        case 'e': return PlayCommand::quit;
+        case 'D':
+        case 'd': return PlayCommand::pause;
         case 13: return PlayCommand::enterPlanting;
         default: return PlayCommand::nothing;
     }
@@ -108,9 +113,14 @@ PlayCommand extendedKeyCommand(uint8_t code) {
     switch (code) {
         case 59: return PlayCommand::help;    // F1
         case 63: return PlayCommand::census;  // F5
-        case 71: case 72: case 73:            // Home, Up, PgUp
-        case 75: case 77:                     // Left, Right
-        case 79: case 80: case 81:            // End, Down, PgDn
+        case 71:
+        case 72:
+        case 73:  // Home, Up, PgUp
+        case 75:
+        case 77:  // Left, Right
+        case 79:
+        case 80:
+        case 81:  // End, Down, PgDn
             return PlayCommand::move;
         case 82: return PlayCommand::insertPlanting;  // Insert
         default: return PlayCommand::nothing;
@@ -188,8 +198,7 @@ void playGame() {
         // extended key leaves its scan code waiting, and the first pass takes
         // it as an ordinary character (F10 pauses, Delete toggles the sound,
         // F9 recolours). Kept on purpose, as the DOS original did.
-        while (!keyPressed()) {
-        }
+        while (!keyPressed()) {}
         (void)readKey();
 
         gameState.elapsedTicks = 0;

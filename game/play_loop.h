@@ -16,8 +16,16 @@ bool tickDue(int32_t last_tick_stamp, int32_t stamp);
 
 // What a key does in play.
 enum class PlayCommand {
-    nothing, toggleSound, recolour, quit, pause, enterPlanting,  // ordinary characters
-    help, census, move, insertPlanting                           // extended codes
+    nothing,
+    toggleSound,
+    recolour,
+    quit,
+    pause,
+    enterPlanting,  // ordinary characters
+    help,
+    census,
+    move,
+    insertPlanting  // extended codes
 };
 PlayCommand ordinaryKeyCommand(uint8_t character);
 PlayCommand extendedKeyCommand(uint8_t code);

@@ -58,15 +58,11 @@ void putCharacter(uint8_t character) {
         case 8:
             if (column > 1) --column;
             break;
-        case 10:
-            lineFeed();
-            break;
-        case 13:
-            column = 1;
-            break;
+        case 10: lineFeed(); break;
+        case 13: column = 1; break;
         default:
-            cellAt(column, row) = ConsoleCell{character, static_cast<uint8_t>(textColour),
-                                              static_cast<uint8_t>(textBackground)};
+            cellAt(column, row) =
+                ConsoleCell{character, static_cast<uint8_t>(textColour), static_cast<uint8_t>(textBackground)};
             if (++column > consoleColumns) {
                 column = 1;
                 lineFeed();

@@ -8,6 +8,7 @@ namespace {
 // characters show their glyphs (smileys, card suits, arrows ...), 127 is the
 // house, 128 to 255 the accented letters, box drawing and Greek of the
 // original character set.
+// clang-format off
 constexpr std::array<char32_t, 256> glyphs = {
     // 0 to 31
     U' ', U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
@@ -42,6 +43,7 @@ constexpr std::array<char32_t, 256> glyphs = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
+// clang-format on
 
 }  // namespace
 
@@ -118,8 +120,7 @@ bool decodeUtf8(std::string_view text, std::vector<char32_t>& code_points) {
             continue;
         }
         size_t taken = 1;
-        while (taken < length && i + taken < text.size() &&
-               (static_cast<uint8_t>(text[i + taken]) & 0xC0) == 0x80) {
+        while (taken < length && i + taken < text.size() && (static_cast<uint8_t>(text[i + taken]) & 0xC0) == 0x80) {
             c = (c << 6) | (static_cast<uint8_t>(text[i + taken]) & 0x3F);
             ++taken;
         }

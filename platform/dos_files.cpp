@@ -91,18 +91,12 @@ std::vector<std::string> splitComponents(const std::string& text) {
 
 const char* errorDescription(int error) {
     switch (error) {
-        case errorFileNotFound:
-            return "file not found";
-        case errorPathNotFound:
-            return "path not found";
-        case errorTooManyOpenFiles:
-            return "too many open files";
-        case errorFileAccessDenied:
-            return "file access denied";
-        case errorInvalidDrive:
-            return "invalid drive";
-        default:
-            return "file open failed";
+        case errorFileNotFound: return "file not found";
+        case errorPathNotFound: return "path not found";
+        case errorTooManyOpenFiles: return "too many open files";
+        case errorFileAccessDenied: return "file access denied";
+        case errorInvalidDrive: return "invalid drive";
+        default: return "file open failed";
     }
 }
 
@@ -148,15 +142,9 @@ ResolvedPath resolveDosPath(const std::string& dos_name) {
 
     fs::path folder;
     switch (base) {
-        case Base::driveC:
-            folder = driveCFolder.empty() ? fs::path(".") : fs::path(driveCFolder);
-            break;
-        case Base::hostRoot:
-            folder = "/";
-            break;
-        case Base::currentFolder:
-            folder = ".";
-            break;
+        case Base::driveC: folder = driveCFolder.empty() ? fs::path(".") : fs::path(driveCFolder); break;
+        case Base::hostRoot: folder = "/"; break;
+        case Base::currentFolder: folder = "."; break;
     }
 
     const std::vector<std::string> components = splitComponents(name);
@@ -210,15 +198,11 @@ int tryOpenTextFile(TextFile& file, const std::string& dos_name) {
     file.handle = std::fopen(resolved.hostPath.c_str(), "rb");
     if (file.handle != nullptr) return 0;
     switch (errno) {
-        case ENOENT:
-            return errorFileNotFound;
-        case ENOTDIR:
-            return errorPathNotFound;
+        case ENOENT: return errorFileNotFound;
+        case ENOTDIR: return errorPathNotFound;
         case EMFILE:
-        case ENFILE:
-            return errorTooManyOpenFiles;
-        default:
-            return errorFileAccessDenied;
+        case ENFILE: return errorTooManyOpenFiles;
+        default: return errorFileAccessDenied;
     }
 }
 
@@ -259,7 +243,7 @@ int readInteger(TextFile& file) {
     bool negative = false;
     bool sign_seen = false;
     bool hexadecimal = false;
-    long magnitude = 0;      // kept below the first value that is out of range
+    long magnitude = 0;  // kept below the first value that is out of range
     int significantDigits = 0;
     int digits = 0;
     size_t position = 0;

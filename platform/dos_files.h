@@ -28,9 +28,9 @@ public:
     TextFile& operator=(const TextFile&) = delete;
     ~TextFile();
 
-    std::string dosName;   // the name as opened (after the 79-character cut)
+    std::string dosName;  // the name as opened (after the 79-character cut)
     std::FILE* handle = nullptr;
-    int peeked = -2;       // buffered next byte: -2 none, -1 end of file
+    int peeked = -2;  // buffered next byte: -2 none, -1 end of file
 };
 
 // Opens for reading; a failure is the run-time error of DOS.

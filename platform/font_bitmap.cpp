@@ -24,10 +24,11 @@
 namespace {
 
 struct GlyphRun {
-    uint8_t first;            // character of the leftmost glyph in the run
-    const char* rows[8];      // row r of every glyph in the run, side by side
+    uint8_t first;        // character of the leftmost glyph in the run
+    const char* rows[8];  // row r of every glyph in the run, side by side
 };
 
+// clang-format off
 constexpr GlyphRun glyphRuns[] = {
     // 0
     {0, {"........",
@@ -249,6 +250,7 @@ constexpr const char* fallbackGlyph[8] = {
     "#######.",
     "........",
 };
+// clang-format on
 
 using FontTable = std::array<std::array<uint8_t, 8>, 256>;
 

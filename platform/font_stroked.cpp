@@ -140,8 +140,8 @@ constexpr StrokedGlyph packGlyph(const char* text) {
     int lastX = 0, lastY = 0, pointsInStroke = 0, widest = -1;
     auto addSegment = [&](int x1, int y1, int x2, int y2) {
         if (glyph.count == static_cast<int>(glyph.segments.size())) throw "too many strokes in a glyph";
-        glyph.segments[static_cast<std::size_t>(glyph.count++)] = {
-            static_cast<int8_t>(x1), static_cast<int8_t>(y1), static_cast<int8_t>(x2), static_cast<int8_t>(y2)};
+        glyph.segments[static_cast<std::size_t>(glyph.count++)] = {static_cast<int8_t>(x1), static_cast<int8_t>(y1),
+                                                                   static_cast<int8_t>(x2), static_cast<int8_t>(y2)};
     };
     auto endStroke = [&] {
         if (inStroke && pointsInStroke == 1) addSegment(lastX, lastY, lastX, lastY);  // a dot

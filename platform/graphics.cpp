@@ -108,15 +108,14 @@ bool plotLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
         std::swap(b1, b2);
     }
     const int64_t aLength = steep ? screenHeight : screenWidth;
-    const int64_t da = a2 - a1;                       // >= 0
+    const int64_t da = a2 - a1;                      // >= 0
     const int64_t db = b2 > b1 ? b2 - b1 : b1 - b2;  // <= da
     const int64_t bStep = b2 >= b1 ? 1 : -1;
     const int64_t firstStep = std::max<int64_t>(0, -a1);
     const int64_t lastStep = std::min<int64_t>(da, aLength - 1 - a1);
     bool drawn = false;
     for (int64_t step = firstStep; step <= lastStep; ++step) {
-        const int64_t across =
-            da == 0 ? 0 : static_cast<int64_t>((Wide{2} * step * db + da) / (Wide{2} * da));
+        const int64_t across = da == 0 ? 0 : static_cast<int64_t>((Wide{2} * step * db + da) / (Wide{2} * da));
         const int64_t a = a1 + step;
         const int64_t b = b1 + bStep * across;
         const int64_t x = steep ? b : a;

@@ -37,10 +37,10 @@ enum RuntimeErrorNumber : int {
     errorTooManyOpenFiles = 4,
     errorFileAccessDenied = 5,
     errorInvalidDrive = 15,
-    errorDiskRead = 100,          // read past the end of a file
+    errorDiskRead = 100,  // read past the end of a file
     errorFileNotOpen = 103,
     errorInvalidNumericFormat = 106,
-    errorRangeCheck = 201,        // a value outside its type's range
+    errorRangeCheck = 201,  // a value outside its type's range
 };
 
 // Incremented by every change to what the player sees (framebuffer, console,

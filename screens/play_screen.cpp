@@ -13,8 +13,8 @@ constexpr int cellPitch = 45;  // cells stand 45 pixels apart, drawn 46 wide
 
 // The 2x2 squares at the corners of each cell, plotted in this order.
 constexpr int cornerPixels[16][2] = {
-    {0, 0},  {0, 44},  {44, 0},  {44, 44}, {1, 1},  {1, 43},  {43, 1},  {43, 43},
-    {0, 1},  {0, 43},  {44, 1},  {44, 43}, {1, 0},  {1, 44},  {43, 0},  {43, 44},
+    {0, 0}, {0, 44}, {44, 0}, {44, 44}, {1, 1}, {1, 43}, {43, 1}, {43, 43},
+    {0, 1}, {0, 43}, {44, 1}, {44, 43}, {1, 0}, {1, 44}, {43, 0}, {43, 44},
 };
 
 // Time bar: x 499-521 from row 100 down, three rows per tick of the limit.

@@ -10,8 +10,7 @@ namespace {
 // Reads one character only: of a cursor or function key the scan code stays
 // waiting, and the next wait ends on it at once.
 void waitForAnyKey() {
-    while (!keyPressed()) {
-    }
+    while (!keyPressed()) {}
     readKey();
 }
 

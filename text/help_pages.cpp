@@ -33,7 +33,11 @@ const char* const rulesLines[] = {
     "the colour of any of its corners that is made of three squares of one colour.",
     "Every square has four such corners; here they are, with the gap where the",
     "square itself sits:",
-    "                   (\xDB" "\xDF, \xDB" "\xDC, \xDC" "\xDB, \xDF" "\xDB)",
+    "                   (\xDB"
+    "\xDF, \xDB"
+    "\xDC, \xDC"
+    "\xDB, \xDF"
+    "\xDB)",
     "   It matters which colour prevails when more than one corner qualifies: the",
     "corners are looked at in a fixed order, and the place of a corner, never its",
     "colour, decides which one wins.  This precedence of the colours matters most",
@@ -103,7 +107,10 @@ static_assert(sizeof keysLines / sizeof keysLines[0] == 8);
 }  // namespace
 
 void drawRulesPage() {
-    writeCentred(1, 80, 1, "VARNASTELLE v.1.04zu Release \xE0" "1", 15);
+    writeCentred(1, 80, 1,
+                 "VARNASTELLE v.1.04zu Release \xE0"
+                 "1",
+                 15);
     writeCentred(1, 80, 3, "Copyright (c) the Varnastelle team.  All rights reserved.", helpTextColour);
     writeCentred(1, 80, 6, "The Rules:", 3);
     endLine();

@@ -77,14 +77,20 @@ void showHelp() {
         const uint8_t key = readKey();
         clearConsole();
         switch (key) {
-            case 'P': case 'p': page = 3; break;
-            case 'K': case 'k': page = 4; break;
+            case 'P':
+            case 'p': page = 3; break;
+            case 'K':
+            case 'k': page = 4; break;
             case 0:
                 // An extended key: its scan code is read on its own, so Down
                 // (80, the code of "P") never reaches the letter cases.
                 switch (readKey()) {
-                    case scanUp: case scanLeft: case scanPgUp: page = 1; break;
-                    case scanRight: case scanDown: case scanPgDn: page = 2; break;
+                    case scanUp:
+                    case scanLeft:
+                    case scanPgUp: page = 1; break;
+                    case scanRight:
+                    case scanDown:
+                    case scanPgDn: page = 2; break;
                     default: break;
                 }
                 break;

@@ -19,8 +19,7 @@ void showTurnsUsedUpNotice() {
     endLine();
     // Any key dismisses it; only one character is taken, so an extended
     // key's scan code stays waiting for the play loop.
-    while (!keyPressed()) {
-    }
+    while (!keyPressed()) {}
     readKey();
     setGraphicsMode(graphicsMode);
 }
@@ -44,7 +43,9 @@ void showFarewell() {
     clearConsole();
     setTextColour(15);
     setTextBackground(1);
-    writeText("Thank You for playing Varnastelle v.1.04zu \xE0" "1");
+    writeText(
+        "Thank You for playing Varnastelle v.1.04zu \xE0"
+        "1");
     endLine();
     setTextBackground(0);
     setTextColour(7);

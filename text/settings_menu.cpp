@@ -92,7 +92,9 @@ void runSettingsMenu(Settings& menu_settings) {
         drawMenu(menu_settings);
         const uint8_t choice = readMenuChoice();
         if (choice == keyEsc) return;
-        if (choice == '1') editDataPath(menu_settings);
-        else editContinuousUpdate(menu_settings);
+        if (choice == '1')
+            editDataPath(menu_settings);
+        else
+            editContinuousUpdate(menu_settings);
     }
 }

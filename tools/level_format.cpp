@@ -7,10 +7,14 @@ namespace {
 
 std::string byteDescription(uint8_t value) {
     std::string text = std::to_string(value);
-    if (value == 13) text += " (carriage return)";
-    else if (value == 10) text += " (line feed)";
-    else if (value == 26) text += " (end-of-file mark)";
-    else if (value > 32 && value < 127) text += std::string(" ('") + static_cast<char>(value) + "')";
+    if (value == 13)
+        text += " (carriage return)";
+    else if (value == 10)
+        text += " (line feed)";
+    else if (value == 26)
+        text += " (end-of-file mark)";
+    else if (value > 32 && value < 127)
+        text += std::string(" ('") + static_cast<char>(value) + "')";
     return text;
 }
 
@@ -38,9 +42,8 @@ bool looksLikeText(const std::vector<uint8_t>& bytes) {
 
 const char* colourName(int colour) {
     static const char* const names[16] = {
-        "black", "blue", "green", "cyan", "red", "magenta", "brown", "light grey",
-        "dark grey", "light blue", "light green", "light cyan", "light red", "light magenta",
-        "yellow", "white"};
+        "black",     "blue",       "green",       "cyan",       "red",       "magenta",       "brown",  "light grey",
+        "dark grey", "light blue", "light green", "light cyan", "light red", "light magenta", "yellow", "white"};
     return names[colour & 15];
 }
 
@@ -86,13 +89,15 @@ std::vector<LevelFault> checkLevelBytes(const std::vector<uint8_t>& bytes, Board
     const bool lines = writtenAsLines(bytes);
     const bool text = looksLikeText(bytes);
     if (text) {
-        faults.push_back({false, "a text file, not a level file: the game wants 64 bytes of 200 to 215; "
-                                 "if this is a level's text form, build the level file from it with: "
-                                 "varnastelle-levels from-text LEVEL.txt LEVEL.dat"});
+        faults.push_back({false,
+                          "a text file, not a level file: the game wants 64 bytes of 200 to 215; "
+                          "if this is a level's text form, build the level file from it with: "
+                          "varnastelle-levels from-text LEVEL.txt LEVEL.dat"});
     } else if (lines) {
-        faults.push_back({false, "written as lines: a line end at byte 8 (row 2, column 1) and after every "
-                                 "eight cells; the game reads line ends as cells, so the 64 cell bytes must "
-                                 "follow one another with nothing between them"});
+        faults.push_back({false,
+                          "written as lines: a line end at byte 8 (row 2, column 1) and after every "
+                          "eight cells; the game reads line ends as cells, so the 64 cell bytes must "
+                          "follow one another with nothing between them"});
     }
 
     const size_t cells = bytes.size() < levelFileBytes ? bytes.size() : levelFileBytes;
@@ -145,9 +150,9 @@ std::string levelText(const Board& board, const std::string& header, bool with_k
     while (std::getline(lines, line)) out << "# " << line << '\n';
     if (with_key)
         out << "# one line per row, top row first; one hex digit per cell:\n"
-        << "# 0 black  1 blue  2 green  3 cyan  4 red  5 magenta  6 brown  7 light grey\n"
-        << "# 8 dark grey  9 light blue  a light green  b light cyan  c light red\n"
-        << "# d light magenta  e yellow  f white\n";
+            << "# 0 black  1 blue  2 green  3 cyan  4 red  5 magenta  6 brown  7 light grey\n"
+            << "# 8 dark grey  9 light blue  a light green  b light cyan  c light red\n"
+            << "# d light magenta  e yellow  f white\n";
     for (int row = 1; row <= boardSize; ++row) {
         for (int column = 1; column <= boardSize; ++column) out << digits[board.at(row, column) & 15];
         out << '\n';

@@ -3,13 +3,14 @@
 // draws them and the logo picture as the game draws them, and searches for
 // short winning lines of play. It runs the game's own code on the emulated
 // machine: the level reader, the scan, the logo reader and the play screen.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,8 +116,7 @@ std::string loadWithGame(const std::string& path, Board& board) {
 int levelNumberOf(const std::string& path) {
     std::string name = fs::path(path).filename().string();
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (name.size() < 8 || name.compare(0, 3, "LEV") != 0 || name.compare(name.size() - 4, 4, ".DAT") != 0)
-        return -1;
+    if (name.size() < 8 || name.compare(0, 3, "LEV") != 0 || name.compare(name.size() - 4, 4, ".DAT") != 0) return -1;
     const std::string digits = name.substr(3, name.size() - 7);
     if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
     if (digits.size() > 1 && digits[0] == '0') return -1;
@@ -337,8 +337,8 @@ int parseNumber(const std::string& option, const std::string& text, int low, int
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || value < low || value > high)
-        usageError(option + " wants a number from " + std::to_string(low) + " to " + std::to_string(high) +
-                   ", not '" + text + "'");
+        usageError(option + " wants a number from " + std::to_string(low) + " to " + std::to_string(high) + ", not '" +
+                   text + "'");
     return static_cast<int>(value);
 }
 
@@ -348,9 +348,8 @@ void printResult(const SolveResult& result, const SolveOptions& options, const s
         return;
     }
     std::cout << what << "won in " << result.line.size() << " plantings"
-              << (result.shortestProved ? " (fewest possible)" : "") << ", all "
-              << colourName(result.finalColour) << " (" << result.finalColour << "): " << lineText(result.line)
-              << "\n";
+              << (result.shortestProved ? " (fewest possible)" : "") << ", all " << colourName(result.finalColour)
+              << " (" << result.finalColour << "): " << lineText(result.line) << "\n";
 }
 
 // The line must really win, replayed from the start with the game's scan.
@@ -406,8 +405,8 @@ int commandSolve(const std::vector<std::string>& args) {
     }
     std::string what = path + ": ";
     if (options.targetColour >= 0)
-        what += "in " + std::string(colourName(options.targetColour)) + " (" + std::to_string(options.targetColour) +
-                "): ";
+        what +=
+            "in " + std::string(colourName(options.targetColour)) + " (" + std::to_string(options.targetColour) + "): ";
     printResult(result, options, what);
     return result.won ? 0 : exitBadFile;
 }
@@ -431,7 +430,8 @@ int commandReplay(const std::vector<std::string>& args) {
         while (words >> word) {
             Planting p;
             if (!parsePlanting(word, p))
-                usageError("'" + word + "' is no planting: write (ROW,COLUMN)=COLOUR, rows and columns 1 to 8, "
+                usageError("'" + word +
+                           "' is no planting: write (ROW,COLUMN)=COLOUR, rows and columns 1 to 8, "
                            "colours 0 to 15");
             line.push_back(p);
         }
@@ -441,8 +441,10 @@ int commandReplay(const std::vector<std::string>& args) {
     std::cout << levelText(board, "start", false);
     for (size_t i = 0; i < line.size(); ++i) {
         board = boardAfterPlanting(board, line[i]);
-        std::cout << "\n" << levelText(board, "after planting " + std::to_string(i + 1) + ": " +
-                                                 lineText({line[i]}) + " and its scan", false);
+        std::cout << "\n"
+                  << levelText(board,
+                               "after planting " + std::to_string(i + 1) + ": " + lineText({line[i]}) + " and its scan",
+                               false);
         if (boardIsUniform(board)) {
             std::cout << "# won: all " << colourName(board.cells[0]) << "\n";
             break;

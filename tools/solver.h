@@ -33,9 +33,9 @@ Board boardAfterPlanting(const Board& board, const Planting& planting);
 // What scans alone do to a board (continuous update with no planting):
 // they leave it as it is, bring it to rest, or keep it changing in a cycle.
 struct ScansAlone {
-    int scans = 0;       // scans until the board stops changing (or repeats)
-    int period = 1;      // 1 at rest; more when it cycles
-    Board settled;       // the board at rest (or first in its cycle)
+    int scans = 0;   // scans until the board stops changing (or repeats)
+    int period = 1;  // 1 at rest; more when it cycles
+    Board settled;   // the board at rest (or first in its cycle)
 };
 ScansAlone scansAlone(const Board& board);
 

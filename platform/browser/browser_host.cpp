@@ -149,16 +149,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE int varna_key_down(const char* code, const char*
     BrowserHost* host = runningBrowserHost();
     if (host == nullptr) return 0;
     switch (action.kind) {
-    case BrowserKeyAction::nothing: break;
-    case BrowserKeyAction::character:
-        pushKey(action.code);
-        host->keyArrived();
-        break;
-    case BrowserKeyAction::extended:
-        pushExtendedKey(action.code);
-        host->keyArrived();
-        break;
-    case BrowserKeyAction::toggleFullscreen: varna_js_toggle_fullscreen(); break;
+        case BrowserKeyAction::nothing: break;
+        case BrowserKeyAction::character:
+            pushKey(action.code);
+            host->keyArrived();
+            break;
+        case BrowserKeyAction::extended:
+            pushExtendedKey(action.code);
+            host->keyArrived();
+            break;
+        case BrowserKeyAction::toggleFullscreen: varna_js_toggle_fullscreen(); break;
     }
     return action.preventDefault ? 1 : 0;
 }

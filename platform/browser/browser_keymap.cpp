@@ -27,14 +27,30 @@ struct CodeScan {
 
 // Grey cursor keys.
 constexpr std::array<CodeScan, 10> greyCursorKeys = {{
-    {"Home", 71}, {"ArrowUp", 72}, {"PageUp", 73}, {"ArrowLeft", 75}, {"ArrowRight", 77},
-    {"End", 79}, {"ArrowDown", 80}, {"PageDown", 81}, {"Insert", 82}, {"Delete", 83},
+    {"Home", 71},
+    {"ArrowUp", 72},
+    {"PageUp", 73},
+    {"ArrowLeft", 75},
+    {"ArrowRight", 77},
+    {"End", 79},
+    {"ArrowDown", 80},
+    {"PageDown", 81},
+    {"Insert", 82},
+    {"Delete", 83},
 }};
 
 // The keypad's cursor keys, which it gives when Num Lock is off.
 constexpr std::array<CodeScan, 10> keypadCursorKeys = {{
-    {"Numpad7", 71}, {"Numpad8", 72}, {"Numpad9", 73}, {"Numpad4", 75}, {"Numpad6", 77},
-    {"Numpad1", 79}, {"Numpad2", 80}, {"Numpad3", 81}, {"Numpad0", 82}, {"NumpadDecimal", 83},
+    {"Numpad7", 71},
+    {"Numpad8", 72},
+    {"Numpad9", 73},
+    {"Numpad4", 75},
+    {"Numpad6", 77},
+    {"Numpad1", 79},
+    {"Numpad2", 80},
+    {"Numpad3", 81},
+    {"Numpad0", 82},
+    {"NumpadDecimal", 83},
 }};
 
 int scanCodeIn(const std::array<CodeScan, 10>& table, std::string_view code) {

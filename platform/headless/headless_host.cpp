@@ -3,8 +3,8 @@
 #include <ostream>
 
 #include "platform/console.h"
-#include "platform/graphics.h"
 #include "platform/cp437.h"
+#include "platform/graphics.h"
 #include "platform/headless/state_json.h"
 #include "platform/host_support/png_file.h"
 #include "platform/keyboard.h"
@@ -73,9 +73,7 @@ bool HeadlessHost::runCommands() {
     while (next_ < script_.size()) {
         const Command& command = script_[next_++];
         switch (command.kind) {
-            case CommandKind::clock:
-                day_offset_ms_ = command.milliseconds - elapsed_ms_;
-                break;
+            case CommandKind::clock: day_offset_ms_ = command.milliseconds - elapsed_ms_; break;
             case CommandKind::key:
             case CommandKind::type:
                 for (uint8_t character : command.keys) pushKey(character);
@@ -85,9 +83,7 @@ bool HeadlessHost::runCommands() {
                 waiting_ = true;
                 wait_end_ms_ = elapsed_ms_ + command.milliseconds;
                 return true;
-            default:
-                runOutputCommand(command);
-                break;
+            default: runOutputCommand(command); break;
         }
     }
     return false;
@@ -125,12 +121,8 @@ void HeadlessHost::runOutputCommand(const Command& command) {
             }
             out_ << "---\n";
             break;
-        case CommandKind::state:
-            out_ << stateJson() << '\n';
-            break;
-        case CommandKind::pixel:
-            out_ << pixelAt(command.x, command.y) << '\n';
-            break;
+        case CommandKind::state: out_ << stateJson() << '\n'; break;
+        case CommandKind::pixel: out_ << pixelAt(command.x, command.y) << '\n'; break;
         case CommandKind::cell: {
             const ConsoleCell cell = consoleCell(command.x, command.y);
             out_ << static_cast<int>(cell.character) << ' ' << static_cast<int>(cell.foreground) << ' '
@@ -142,18 +134,13 @@ void HeadlessHost::runOutputCommand(const Command& command) {
             renderScreen(image, false);
             std::string error;
             if (!writePng(command.file, image, &error))
-                throw HarnessError{"script line " + std::to_string(command.line) + ": shot not written: " +
-                                   (error.empty() ? command.file : error)};
+                throw HarnessError{"script line " + std::to_string(command.line) +
+                                   ": shot not written: " + (error.empty() ? command.file : error)};
             break;
         }
-        case CommandKind::tones:
-            printTones();
-            break;
-        case CommandKind::mode:
-            out_ << (inGraphicsMode() ? "graphics" : "text") << '\n';
-            break;
-        default:
-            break;
+        case CommandKind::tones: printTones(); break;
+        case CommandKind::mode: out_ << (inGraphicsMode() ? "graphics" : "text") << '\n'; break;
+        default: break;
     }
     out_.flush();
 }

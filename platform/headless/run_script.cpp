@@ -7,8 +7,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/machine.h"
 
-int runHeadlessCommands(std::vector<Command> script, const std::string& drive_c, std::ostream& out,
-                        std::ostream& err) {
+int runHeadlessCommands(std::vector<Command> script, const std::string& drive_c, std::ostream& out, std::ostream& err) {
     HeadlessHost host(std::move(script), out);
     attachHost(host);
     setDriveC(drive_c);

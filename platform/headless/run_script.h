@@ -16,8 +16,7 @@
 // the exit code the driver would exit with: the game's exit code (its low
 // eight bits), 0 when the script ran out first ("end of script"), 2 for a
 // fault of the harness (a shot that cannot be written).
-int runHeadlessCommands(std::vector<Command> script, const std::string& drive_c, std::ostream& out,
-                        std::ostream& err);
+int runHeadlessCommands(std::vector<Command> script, const std::string& drive_c, std::ostream& out, std::ostream& err);
 
 // As above from script text; a script that does not parse is reported to
 // `err` and gives 2, and the game does not start.

@@ -15,13 +15,12 @@ struct NamedKey {
 
 // The characters the BIOS gives for these keys, the same as the window host.
 constexpr NamedKey namedKeys[] = {
-    {"Enter", false, 13},     {"Esc", false, 27},      {"Space", false, 32},    {"Backspace", false, 8},
-    {"Tab", false, 9},        {"Up", true, 72},        {"Down", true, 80},      {"Left", true, 75},
-    {"Right", true, 77},      {"Home", true, 71},      {"End", true, 79},       {"PgUp", true, 73},
-    {"PgDn", true, 81},       {"Insert", true, 82},    {"Delete", true, 83},    {"F1", true, 59},
-    {"F2", true, 60},         {"F3", true, 61},        {"F4", true, 62},        {"F5", true, 63},
-    {"F6", true, 64},         {"F7", true, 65},        {"F8", true, 66},        {"F9", true, 67},
-    {"F10", true, 68},        {"F11", true, 133},      {"F12", true, 134},
+    {"Enter", false, 13}, {"Esc", false, 27}, {"Space", false, 32}, {"Backspace", false, 8}, {"Tab", false, 9},
+    {"Up", true, 72},     {"Down", true, 80}, {"Left", true, 75},   {"Right", true, 77},     {"Home", true, 71},
+    {"End", true, 79},    {"PgUp", true, 73}, {"PgDn", true, 81},   {"Insert", true, 82},    {"Delete", true, 83},
+    {"F1", true, 59},     {"F2", true, 60},   {"F3", true, 61},     {"F4", true, 62},        {"F5", true, 63},
+    {"F6", true, 64},     {"F7", true, 65},   {"F8", true, 66},     {"F9", true, 67},        {"F10", true, 68},
+    {"F11", true, 133},   {"F12", true, 134},
 };
 
 [[noreturn]] void fail(int line, const std::string& what) {
@@ -151,10 +150,8 @@ bool isOutputCommand(CommandKind kind) {
         case CommandKind::clock:
         case CommandKind::key:
         case CommandKind::type:
-        case CommandKind::wait:
-            return false;
-        default:
-            return true;
+        case CommandKind::wait: return false;
+        default: return true;
     }
 }
 

@@ -12,12 +12,12 @@ enum class CommandKind { clock, key, type, wait, screen, state, pixel, cell, sho
 
 struct Command {
     CommandKind kind = CommandKind::screen;
-    int line = 0;                // line number in the script, from 1
-    std::vector<uint8_t> keys;   // key, type: the characters to queue
-    int64_t milliseconds = 0;    // wait: how long; clock: time of day in ms
-    int x = 0;                   // pixel X Y, cell COL ROW
+    int line = 0;               // line number in the script, from 1
+    std::vector<uint8_t> keys;  // key, type: the characters to queue
+    int64_t milliseconds = 0;   // wait: how long; clock: time of day in ms
+    int x = 0;                  // pixel X Y, cell COL ROW
     int y = 0;
-    std::string file;            // shot
+    std::string file;  // shot
 };
 
 // Keys, waits and clock settings drive the game; the others only print, and

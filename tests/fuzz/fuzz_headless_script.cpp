@@ -20,12 +20,11 @@ constexpr int maxWaitMs = 8000;
 
 // The keys that matter to the game, so that plain bytes reach them often.
 const char* const gameKeys[] = {
-    "Enter", "Esc", "Space", "Backspace", "Tab",    "Up",   "Down", "Left", "Right", "Home", "End",
-    "PgUp",  "PgDn", "Insert", "Delete",  "F1",     "F5",   "F10",  "F12",  "s",     "c",    "d",
-    "e",     "E",    "p",      "k",       "1",      "2",    "y",    "n",    "\\",    "S",
+    "Enter", "Esc",  "Space",  "Backspace", "Tab", "Up", "Down", "Left", "Right", "Home", "End",
+    "PgUp",  "PgDn", "Insert", "Delete",    "F1",  "F5", "F10",  "F12",  "s",     "c",    "d",
+    "e",     "E",    "p",      "k",         "1",   "2",  "y",    "n",    "\\",    "S",
 };
 constexpr int gameKeyCount = sizeof gameKeys / sizeof gameKeys[0];
-
 
 // A raw character for "code:N", never "/" nor ".".
 int rawCode(uint8_t byte) { return (byte == '/' || byte == '.') ? '_' : byte; }
@@ -93,20 +92,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ostream out(show ? static_cast<std::streambuf*>(shown.rdbuf()) : &discard);
     std::ostringstream err;
     const int code = runHeadlessScript(script, VARNA_FUZZ_DRIVE_C, out, err);
-    if (show) std::fprintf(stderr, "--- script\n%s--- output\n%s%s", script.c_str(), shown.str().c_str(), err.str().c_str());
+    if (show)
+        std::fprintf(stderr, "--- script\n%s--- output\n%s%s", script.c_str(), shown.str().c_str(), err.str().c_str());
     if (err.str().find("varnastelle-headless:") != std::string::npos)
         fuzzFailure("the script made from the input was refused: " + err.str() + "\n" + script);
     switch (code) {
-        case 0:                          // end of script, a quit, the missing-data-files notice
-        case errorFileNotFound:          // a level file missing under a typed path
+        case 0:                  // end of script, a quit, the missing-data-files notice
+        case errorFileNotFound:  // a level file missing under a typed path
         case errorPathNotFound:
         case errorFileAccessDenied:
         case errorDiskRead:              // a file under a typed path read as a level file
         case errorInvalidNumericFormat:  // ... or as the logo picture
-        case errorRangeCheck:
-            break;
-        default:
-            fuzzFailure("exit code " + std::to_string(code) + ": " + err.str());
+        case errorRangeCheck: break;
+        default: fuzzFailure("exit code " + std::to_string(code) + ": " + err.str());
     }
     return 0;
 }

@@ -2,14 +2,14 @@
 // fixed clock) and a private folder in /tmp for the files they write.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "platform/host.h"
 #include "platform/machine.h"

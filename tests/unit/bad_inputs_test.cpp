@@ -72,8 +72,8 @@ TEST(BadInputs, TenMegabyteLogoPicturesArePlayedThroughOrStopClearly) {
     };
     const Case cases[] = {
         // 40,000 rows of 80 values: most of the picture falls off the screen.
-        {"huge_rows", repeatedUpTo(repeatedUpTo("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 0 ", 200) + "\r\n", tenMegabytes), 0,
-         ""},
+        {"huge_rows", repeatedUpTo(repeatedUpTo("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 0 ", 200) + "\r\n", tenMegabytes),
+         0, ""},
         // One row of five million values, no line end at all.
         {"huge_single_row", repeatedUpTo("7 ", tenMegabytes), 0, ""},
         // One number of ten million characters: leading zeros, then 9.

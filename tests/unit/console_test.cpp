@@ -1,8 +1,9 @@
+#include "platform/console.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -96,12 +97,12 @@ TEST_F(ConsoleTest, ControlCharactersMoveTheCursorAndPrintNothing) {
         int column, row;
     };
     const Case cases[] = {
-        {7, 5, 5, 5, 5},     // bell: nothing at all
-        {8, 5, 5, 4, 5},     // back one column
-        {8, 1, 5, 1, 5},     // not past column 1
-        {10, 5, 5, 5, 6},    // next row, same column
-        {13, 5, 5, 1, 5},    // column 1
-        {10, 80, 25, 80, 25} // next row at the bottom: scrolls, the cursor stays on row 25
+        {7, 5, 5, 5, 5},      // bell: nothing at all
+        {8, 5, 5, 4, 5},      // back one column
+        {8, 1, 5, 1, 5},      // not past column 1
+        {10, 5, 5, 5, 6},     // next row, same column
+        {13, 5, 5, 1, 5},     // column 1
+        {10, 80, 25, 80, 25}  // next row at the bottom: scrolls, the cursor stays on row 25
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "character " << int(c.character) << " at " << c.startColumn << ","

@@ -1,9 +1,10 @@
+#include "game/cursor_block.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <set>
 
-#include "game/cursor_block.h"
 #include "game/game_state.h"
 #include "game/random.h"
 #include "unit/test_host.h"
@@ -144,16 +145,16 @@ struct MoveCase {
 // Arrows count only real moves; the diagonals slide along an edge and always
 // count, even in a corner where nothing moves.
 constexpr MoveCase moveCases[] = {
-    {"Up", 72, 4, 4, 3, 4, 1},     {"Up", 72, 1, 5, 1, 5, 0},       {"Up", 72, 1, 1, 1, 1, 0},
-    {"Down", 80, 4, 4, 5, 4, 1},   {"Down", 80, 8, 2, 8, 2, 0},     {"Down", 80, 7, 8, 8, 8, 1},
-    {"Left", 75, 4, 4, 4, 3, 1},   {"Left", 75, 3, 1, 3, 1, 0},     {"Left", 75, 8, 2, 8, 1, 1},
-    {"Right", 77, 4, 4, 4, 5, 1},  {"Right", 77, 3, 8, 3, 8, 0},    {"Right", 77, 8, 8, 8, 8, 0},
-    {"Home", 71, 4, 4, 3, 3, 1},   {"Home", 71, 1, 1, 1, 1, 1},     {"Home", 71, 1, 5, 1, 4, 1},
-    {"Home", 71, 6, 1, 5, 1, 1},   {"PgUp", 73, 4, 4, 3, 5, 1},     {"PgUp", 73, 1, 8, 1, 8, 1},
-    {"PgUp", 73, 1, 3, 1, 4, 1},   {"PgUp", 73, 5, 8, 4, 8, 1},     {"End", 79, 4, 4, 5, 3, 1},
-    {"End", 79, 8, 1, 8, 1, 1},    {"End", 79, 8, 5, 8, 4, 1},      {"End", 79, 3, 1, 4, 1, 1},
-    {"PgDn", 81, 4, 4, 5, 5, 1},   {"PgDn", 81, 8, 8, 8, 8, 1},     {"PgDn", 81, 8, 3, 8, 4, 1},
-    {"PgDn", 81, 2, 8, 3, 8, 1},   {"keypad 5", 76, 4, 4, 4, 4, 0}, {"Insert", 82, 4, 4, 4, 4, 0},
+    {"Up", 72, 4, 4, 3, 4, 1},         {"Up", 72, 1, 5, 1, 5, 0},       {"Up", 72, 1, 1, 1, 1, 0},
+    {"Down", 80, 4, 4, 5, 4, 1},       {"Down", 80, 8, 2, 8, 2, 0},     {"Down", 80, 7, 8, 8, 8, 1},
+    {"Left", 75, 4, 4, 4, 3, 1},       {"Left", 75, 3, 1, 3, 1, 0},     {"Left", 75, 8, 2, 8, 1, 1},
+    {"Right", 77, 4, 4, 4, 5, 1},      {"Right", 77, 3, 8, 3, 8, 0},    {"Right", 77, 8, 8, 8, 8, 0},
+    {"Home", 71, 4, 4, 3, 3, 1},       {"Home", 71, 1, 1, 1, 1, 1},     {"Home", 71, 1, 5, 1, 4, 1},
+    {"Home", 71, 6, 1, 5, 1, 1},       {"PgUp", 73, 4, 4, 3, 5, 1},     {"PgUp", 73, 1, 8, 1, 8, 1},
+    {"PgUp", 73, 1, 3, 1, 4, 1},       {"PgUp", 73, 5, 8, 4, 8, 1},     {"End", 79, 4, 4, 5, 3, 1},
+    {"End", 79, 8, 1, 8, 1, 1},        {"End", 79, 8, 5, 8, 4, 1},      {"End", 79, 3, 1, 4, 1, 1},
+    {"PgDn", 81, 4, 4, 5, 5, 1},       {"PgDn", 81, 8, 8, 8, 8, 1},     {"PgDn", 81, 8, 3, 8, 4, 1},
+    {"PgDn", 81, 2, 8, 3, 8, 1},       {"keypad 5", 76, 4, 4, 4, 4, 0}, {"Insert", 82, 4, 4, 4, 4, 0},
     {"grey minus", 74, 1, 1, 1, 1, 0},
 };
 
@@ -164,8 +165,8 @@ TEST_F(CursorBlockTest, MovementKeysFollowTheirTable) {
         gameState.movesMade = 10;
         const Board before = gameState.board;
         moveCursorBlock(m.code);
-        const std::string where = std::string(m.key) + " at row " + std::to_string(m.row) + ", column " +
-                                  std::to_string(m.column);
+        const std::string where =
+            std::string(m.key) + " at row " + std::to_string(m.row) + ", column " + std::to_string(m.column);
         EXPECT_EQ(gameState.cursorRow, m.end_row) << where;
         EXPECT_EQ(gameState.cursorCol, m.end_column) << where;
         EXPECT_EQ(gameState.movesMade, 10 + m.counted) << where;

@@ -1,3 +1,5 @@
+#include "platform/dos_files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_files.h"
 #include "platform/machine.h"
 #include "unit/test_host.h"
 
@@ -68,7 +69,7 @@ TEST_F(DosFilesTest, DosNamesFindTheirFilesOnDriveC) {
         {"c:\\dosfiles\\Nowhere\\File.TXT", errorPathNotFound, ""},
         {"c:\\dosfiles\\Varna\\Sub\\Missing.TXT", errorFileNotFound, ""},
         {"c:\\dosfiles\\Varna\\Sub\\File.TXT\\x", errorPathNotFound, ""},  // a file used as a folder
-        {"c:\\dosfiles\\Varna\\Sub", errorFileAccessDenied, ""},          // a folder opened as a file
+        {"c:\\dosfiles\\Varna\\Sub", errorFileAccessDenied, ""},           // a folder opened as a file
         {"c:\\dosfiles\\Varna\\Sub\\", errorFileNotFound, ""},
         {"c:\\dosfiles\\Varna\\Sub\\..", errorFileAccessDenied, ""},
         {"", errorFileNotFound, ""},
@@ -169,9 +170,9 @@ TEST_F(DosFilesTest, AFileThatIsNotOpenIsRunTimeError103) {
     TextFile file;
     openTextFile(file, "c:\\dosfiles\\case\\Twin.txt");
     closeTextFile(file);
-    for (const auto& action : std::vector<std::function<void()>>{
-             [&] { readChar(file); }, [&] { readInteger(file); }, [&] { atEndOfLine(file); },
-             [&] { atEndOfFile(file); }, [&] { closeTextFile(file); }}) {
+    for (const auto& action : std::vector<std::function<void()>>{[&] { readChar(file); }, [&] { readInteger(file); },
+                                                                 [&] { atEndOfLine(file); }, [&] { atEndOfFile(file); },
+                                                                 [&] { closeTextFile(file); }}) {
         const ProgramExit exit = exitOf(action);
         EXPECT_EQ(exit.code, 103);
         EXPECT_EQ(exit.message.rfind("Runtime error 103", 0), 0u) << exit.message;
@@ -194,8 +195,8 @@ class ReadIntegerTest : public DosFilesTest {
 protected:
     // Each test has a drive C of its own, as tests run side by side.
     void SetUp() override {
-        const std::string folder = testOutputPath(std::string("dos_files_") +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        const std::string folder =
+            testOutputPath(std::string("dos_files_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
         setDriveC(folder);
     }
@@ -244,7 +245,7 @@ TEST_F(ReadIntegerTest, NumbersAsTextFilesWriteThem) {
 }
 
 TEST_F(ReadIntegerTest, AnythingElseIsRunTimeError106) {
-    const std::string tokens[] = {"7x",  "99999", "32768", "-32769", "$12345", "+",  "-",   "$",   "-$",  "$G",
+    const std::string tokens[] = {"7x",  "99999", "32768", "-32769", "$12345", "+",   "-",    "$",    "-$",  "$G",
                                   "1$2", "--7",   "7-",    "x",      "$+5",    "1.5", "\xdb", "0x10", "$-1", "+-1"};
     for (const std::string& token : tokens) {
         SCOPED_TRACE(token);
@@ -264,12 +265,9 @@ TEST_F(ReadIntegerTest, EndOfLineAndEndOfFileAfterAValue) {
         int nextValue;  // the value read after the tests
     };
     const Case cases[] = {
-        {"7\r\n8", true, false, 8},
-        {"7 8", false, false, 8},
-        {"7\t8", false, false, 8},
-        {"7\n8", false, false, 8},  // a line feed alone ends no line
-        {"7\x1a", true, true, 0},
-        {"7", true, true, 0},
+        {"7\r\n8", true, false, 8}, {"7 8", false, false, 8},
+        {"7\t8", false, false, 8},  {"7\n8", false, false, 8},  // a line feed alone ends no line
+        {"7\x1a", true, true, 0},   {"7", true, true, 0},
         {"7\r\n", true, false, 0},  // the extra value after the last line end
     };
     for (const Case& c : cases) {
@@ -287,7 +285,9 @@ TEST_F(ReadIntegerTest, EndOfLineAndEndOfFileAfterAValue) {
 
 TEST_F(ReadIntegerTest, TheCharacterAfterANumberIsLeftUnread) {
     TextFile file;
-    openWith(file, "12\r\n\x1a" "5");
+    openWith(file,
+             "12\r\n\x1a"
+             "5");
     EXPECT_EQ(readInteger(file), 12);
     EXPECT_EQ(readChar(file), 13);
     EXPECT_EQ(readInteger(file), 0);  // skips the line feed, stops at the mark

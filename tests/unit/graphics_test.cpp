@@ -2,6 +2,8 @@
 // clipping at any coordinates, both fonts, the drawing defaults, and a test
 // screen written as a PNG to look at.
 
+#include "platform/graphics.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -11,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graphics.h"
 #include "platform/host_support/png_file.h"
 #include "platform/machine.h"
 #include "platform/screen_image.h"
@@ -245,7 +246,8 @@ TEST_F(GraphicsTest, ColoursOutsideTheSixteenUseTheirLowFourBits) {
     struct Case {
         int given, drawn;
     };
-    const Case cases[] = {{16, 0}, {17, 1}, {-1, 15}, {255, 15}, {31, 15}, {-16, 0}, {INT_MIN, 0}, {INT_MAX, 15}, {5, 5}};
+    const Case cases[] = {{16, 0},  {17, 1},      {-1, 15},      {255, 15}, {31, 15},
+                          {-16, 0}, {INT_MIN, 0}, {INT_MAX, 15}, {5, 5}};
     for (const Case& c : cases) {
         clearScreen();
         setFillStyle(solidFill, 8);  // a background that black shows on
@@ -263,7 +265,8 @@ TEST_F(GraphicsTest, ColoursOutsideTheSixteenUseTheirLowFourBits) {
         EXPECT_EQ(pixelAt(1, 10), c.drawn) << c.given;
         EXPECT_EQ(pixelAt(4, 14), c.drawn) << c.given;
         const int drawnCount = 10 + 24 + 64 + 1 + 12;  // line, rectangle, block, pixel, bar
-        const int expectedOfColour = c.drawn == 8 ? 31 * 31 : (c.drawn == 0 ? screenWidth * screenHeight - 31 * 31 + drawnCount : drawnCount);
+        const int expectedOfColour =
+            c.drawn == 8 ? 31 * 31 : (c.drawn == 0 ? screenWidth * screenHeight - 31 * 31 + drawnCount : drawnCount);
         EXPECT_EQ(countColour(c.drawn), expectedOfColour) << c.given;
         for (int y = 0; y < screenHeight; ++y)
             for (int x = 31; x < screenWidth; ++x) ASSERT_EQ(pixelAt(x, y), 0);
@@ -391,7 +394,7 @@ TEST_F(GraphicsTest, StrokedTextPaintsOnlyItsStrokes) {
     drawTextAt(10, 10, "O");
     EXPECT_GT(countColour(14), 30);
     EXPECT_EQ(countColour(14) + countColour(2), 101 * 61);
-    EXPECT_EQ(pixelAt(14, 17), 2);  // inside the O
+    EXPECT_EQ(pixelAt(14, 17), 2);   // inside the O
     EXPECT_EQ(pixelAt(10, 17), 14);  // its left side
 }
 
@@ -478,7 +481,8 @@ TEST(BitmapFont, EveryCharacterTheGameShowsIsDrawnAndTheRestIsVisible) {
         EXPECT_NE(shape, std::vector<uint8_t>(8, 0)) << "character " << c << " is blank";
         EXPECT_TRUE(shapes.insert(shape).second) << "character " << c << " looks like another";
     }
-    for (int c : {0, 32, 255}) EXPECT_EQ(std::vector<uint8_t>(bitmapGlyph(c), bitmapGlyph(c) + 8), std::vector<uint8_t>(8, 0));
+    for (int c : {0, 32, 255})
+        EXPECT_EQ(std::vector<uint8_t>(bitmapGlyph(c), bitmapGlyph(c) + 8), std::vector<uint8_t>(8, 0));
 }
 
 // A screen of every colour and both fonts, to look at.
@@ -503,7 +507,8 @@ TEST_F(GraphicsTest, TestScreenPicture) {
     drawTextAt(8, 160, "Varnastelle, size 2");
     setTextStyle(bitmapFont, horizontalText, 0);
     setColour(11);
-    drawTextAt(8, 182, "\xC9\xCD\xCB\xCD\xBB  \xDA\xC4\xC2\xC4\xBF  \xD5\xCD\xD1\xCD\xB8\xD6\xC4\xD2\xC4\xB7 \xB0\xB1\xB2");
+    drawTextAt(8, 182,
+               "\xC9\xCD\xCB\xCD\xBB  \xDA\xC4\xC2\xC4\xBF  \xD5\xCD\xD1\xCD\xB8\xD6\xC4\xD2\xC4\xB7 \xB0\xB1\xB2");
     drawTextAt(8, 190, "\xCC\xCD\xCE\xCD\xB9  \xC3\xC4\xC5\xC4\xB4  \xC6\xCD\xD8\xCD\xB5\xC7\xC4\xD7\xC4\xB6");
     drawTextAt(8, 198, "\xC8\xCD\xCA\xCD\xBC  \xC0\xC4\xC1\xC4\xD9  \xD4\xCD\xCF\xCD\xBE\xD3\xC4\xD0\xC4\xBD");
 

@@ -1,5 +1,7 @@
 // The help viewer: its four pages, the footer, the keys that choose a page,
 // and the centring of texts.
+#include "text/help_viewer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "text/help_viewer.h"
 #include "unit/test_host.h"
 #include "unit/text_screen_checks.h"
 
@@ -28,8 +29,10 @@ constexpr uint8_t scanF1 = 59, scanHome = 71;
 
 void queue(TestHost& host, const std::vector<Key>& keys) {
     for (const Key& key : keys) {
-        if (key.extended) host.queueExtendedKey(key.code);
-        else host.queueKeys(std::string(1, static_cast<char>(key.code)));
+        if (key.extended)
+            host.queueExtendedKey(key.code);
+        else
+            host.queueKeys(std::string(1, static_cast<char>(key.code)));
     }
 }
 
@@ -86,7 +89,9 @@ void expectPageWithinItsRows(int last_row) {
 TEST(HelpViewer, PageOneFixedLinesAndFooter) {
     HelpRun run;
     run.pressAndWait({});
-    const std::string title = "VARNASTELLE v.1.04zu Release \xE0" "1";
+    const std::string title =
+        "VARNASTELLE v.1.04zu Release \xE0"
+        "1";
     EXPECT_EQ(consoleRowText(1), std::string(24, ' ') + title);
     EXPECT_EQ(colourDifference(25, 55, 1, 15, 0), "");
     EXPECT_EQ(consoleRowText(2), "");
@@ -182,29 +187,20 @@ TEST(HelpViewer, PageKeysSelectPagesFromAnyPage) {
         int page[5];  // the page shown after the key, from pages 1 to 4 (index 0 unused)
     };
     const Case cases[] = {
-        {plain('P'), {0, 3, 3, 3, 3}},
-        {plain('p'), {0, 3, 3, 3, 3}},
-        {plain('K'), {0, 4, 4, 4, 4}},
-        {plain('k'), {0, 4, 4, 4, 4}},
-        {scan(scanUp), {0, 1, 1, 1, 1}},
-        {scan(scanLeft), {0, 1, 1, 1, 1}},
-        {scan(scanPgUp), {0, 1, 1, 1, 1}},
-        {scan(scanRight), {0, 2, 2, 2, 2}},
-        {scan(scanDown), {0, 2, 2, 2, 2}},
-        {scan(scanPgDn), {0, 2, 2, 2, 2}},
-        {scan(scanF1), {0, 1, 2, 3, 4}},
-        {scan(scanHome), {0, 1, 2, 3, 4}},
-        {plain('\r'), {0, 1, 2, 3, 4}},
-        {plain('x'), {0, 1, 2, 3, 4}},
-        {plain(' '), {0, 1, 2, 3, 4}},
-        {plain('2'), {0, 1, 2, 3, 4}},
-        {plain('H'), {0, 1, 2, 3, 4}},
-        {plain('M'), {0, 1, 2, 3, 4}},  // 77, the code of Right, as a plain key
+        {plain('P'), {0, 3, 3, 3, 3}},     {plain('p'), {0, 3, 3, 3, 3}},
+        {plain('K'), {0, 4, 4, 4, 4}},     {plain('k'), {0, 4, 4, 4, 4}},
+        {scan(scanUp), {0, 1, 1, 1, 1}},   {scan(scanLeft), {0, 1, 1, 1, 1}},
+        {scan(scanPgUp), {0, 1, 1, 1, 1}}, {scan(scanRight), {0, 2, 2, 2, 2}},
+        {scan(scanDown), {0, 2, 2, 2, 2}}, {scan(scanPgDn), {0, 2, 2, 2, 2}},
+        {scan(scanF1), {0, 1, 2, 3, 4}},   {scan(scanHome), {0, 1, 2, 3, 4}},
+        {plain('\r'), {0, 1, 2, 3, 4}},    {plain('x'), {0, 1, 2, 3, 4}},
+        {plain(' '), {0, 1, 2, 3, 4}},     {plain('2'), {0, 1, 2, 3, 4}},
+        {plain('H'), {0, 1, 2, 3, 4}},     {plain('M'), {0, 1, 2, 3, 4}},  // 77, the code of Right, as a plain key
     };
     for (const Case& c : cases) {
         for (int from = 1; from <= 4; ++from) {
-            SCOPED_TRACE("key " + std::to_string(c.key.code) + (c.key.extended ? " (extended)" : "") +
-                         " on page " + std::to_string(from));
+            SCOPED_TRACE("key " + std::to_string(c.key.code) + (c.key.extended ? " (extended)" : "") + " on page " +
+                         std::to_string(from));
             HelpRun run;
             std::vector<Key> keys = reach[from];
             keys.push_back(c.key);
@@ -278,11 +274,11 @@ TEST(WriteCentred, StartColumnFromTheTextLength) {
         int column;  // 0: off the screen, the cursor stays
     };
     const Case cases[] = {
-        {1, 80, 31, 25}, {1, 80, 10, 35}, {1, 80, 1, 40}, {1, 80, 0, 40}, {1, 80, 79, 1},
-        {1, 80, 80, 0},  {1, 80, 81, 0},  {1, 80, 82, 0}, {1, 80, 200, 0}, {1, 80, 255, 0},
-        {10, 20, 4, 13}, {20, 10, 3, 14},  // (10 - 20) div 2 truncates toward zero: -5
-        {-40, 121, 2, 39},                 // -40 + 80 - 1
-        {300, 300, 0, 44},                 // 300 is 44 in the low byte
+        {1, 80, 31, 25},   {1, 80, 10, 35}, {1, 80, 1, 40}, {1, 80, 0, 40},  {1, 80, 79, 1},
+        {1, 80, 80, 0},    {1, 80, 81, 0},  {1, 80, 82, 0}, {1, 80, 200, 0}, {1, 80, 255, 0},
+        {10, 20, 4, 13},   {20, 10, 3, 14},  // (10 - 20) div 2 truncates toward zero: -5
+        {-40, 121, 2, 39},                   // -40 + 80 - 1
+        {300, 300, 0, 44},                   // 300 is 44 in the low byte
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("left " + std::to_string(c.left) + " right " + std::to_string(c.right) + " length " +
@@ -290,7 +286,8 @@ TEST(WriteCentred, StartColumnFromTheTextLength) {
         TestHost host;
         clearConsole();
         moveCursor(3, 7);
-        const std::string text = std::string(1, 'A') + std::string(static_cast<size_t>(c.length > 0 ? c.length - 1 : 0), 'b');
+        const std::string text =
+            std::string(1, 'A') + std::string(static_cast<size_t>(c.length > 0 ? c.length - 1 : 0), 'b');
         writeCentred(static_cast<int16_t>(c.left), static_cast<int16_t>(c.right), 12, c.length ? text : "", 2);
         const int start_column = c.column ? c.column : 3;
         const int start_row = c.column ? 12 : 7;

@@ -1,11 +1,12 @@
 // Level set-up: the clock stamp, the level files and the start of a level.
+#include "game/level.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
 #include "game/game_state.h"
-#include "game/level.h"
 #include "game/random.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -31,7 +32,8 @@ Board filledBoard(uint8_t colour) {
 std::string rowsOf(const Board& board) {
     std::string text;
     for (int row = 1; row <= boardSize; ++row) {
-        for (int column = 1; column <= boardSize; ++column) text += "0123456789abcdef?"[std::min<int>(board.at(row, column), 16)];
+        for (int column = 1; column <= boardSize; ++column)
+            text += "0123456789abcdef?"[std::min<int>(board.at(row, column), 16)];
         text += row < boardSize ? "/" : "";
     }
     return text;
@@ -56,8 +58,8 @@ TEST(ClockStamp, CountsHundredthsWithinAMinuteAndFallsBackAtMidnight) {
         int32_t stamp;
     };
     const Case cases[] = {
-        {12, 0, 0, 0, 12000000}, {0, 0, 0, 0, 0},         {9, 5, 7, 3, 9050703},
-        {23, 59, 59, 99, 23595999}, {0, 0, 0, 1, 1},     {13, 45, 10, 55, 13451055},
+        {12, 0, 0, 0, 12000000},    {0, 0, 0, 0, 0}, {9, 5, 7, 3, 9050703},
+        {23, 59, 59, 99, 23595999}, {0, 0, 0, 1, 1}, {13, 45, 10, 55, 13451055},
     };
     for (const Case& c : cases) {
         host.setTime(c.hours, c.minutes, c.seconds, c.hundredths);
@@ -167,8 +169,8 @@ TEST(StartLevel, LimitsFallWithLevelAndCycle) {
         int cycle, level, timeLimit, movesLimit;
     };
     const Case cases[] = {
-        {1, 0, 30, 25}, {1, 5, 25, 20}, {1, 10, 20, 15}, {1, 12, 18, 13}, {1, 13, 17, 12}, {1, 15, 15, 10},
-        {2, 0, 30, 25}, {2, 5, 20, 15}, {2, 10, 10, 5},  {2, 12, 6, 1},   {2, 13, 4, -1},  {2, 15, 0, -5},
+        {1, 0, 30, 25}, {1, 5, 25, 20}, {1, 10, 20, 15}, {1, 12, 18, 13},  {1, 13, 17, 12},  {1, 15, 15, 10},
+        {2, 0, 30, 25}, {2, 5, 20, 15}, {2, 10, 10, 5},  {2, 12, 6, 1},    {2, 13, 4, -1},   {2, 15, 0, -5},
         {3, 0, 30, 25}, {3, 5, 15, 10}, {3, 10, 0, -5},  {3, 12, -6, -11}, {3, 13, -9, -14}, {3, 15, -15, -20},
     };
     for (const Case& c : cases) {
@@ -200,12 +202,11 @@ TEST(StartLevel, CyclesAfterLevelFifteenAndRestartsKeepTheCycle) {
         int levelBefore, cycleBefore, level, cycle;
     };
     const Case cases[] = {
-        {-1, 1, 0, 1},   // the first level of a game
-        {15, 1, 0, 2},   // after level 15: level 0 of the next cycle
-        {15, 2, 0, 3},
-        {15, 255, 0, 0},  // the cycle is 8-bit unsigned and wraps
-        {-1, 2, 0, 2},   // restart of level 0: back from -1, the cycle kept
-        {6, 2, 7, 2},    // restart of level 7
+        {-1, 1, 0, 1},                    // the first level of a game
+        {15, 1, 0, 2},                    // after level 15: level 0 of the next cycle
+        {15, 2, 0, 3},  {15, 255, 0, 0},  // the cycle is 8-bit unsigned and wraps
+        {-1, 2, 0, 2},                    // restart of level 0: back from -1, the cycle kept
+        {6, 2, 7, 2},                     // restart of level 7
         {14, 1, 15, 1},
     };
     for (const Case& c : cases) {

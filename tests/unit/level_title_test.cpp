@@ -1,4 +1,6 @@
 // The level title card and the pause screen.
+#include "screens/level_title.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 #include "game/random.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "screens/level_title.h"
 #include "unit/screen_checks.h"
 #include "unit/test_host.h"
 
@@ -29,21 +30,14 @@ TEST_F(LevelTitleTest, EachLevelIsNamedInItsOwnColourAtTheTopLeftCorner) {
         int colour;
     };
     const Title titles[16] = {
-        {"White Level.  Difficulty  > 0. ", 31, 15},
-        {"Yellow Level.  Difficulty  > 1. ", 32, 14},
-        {"Light Purple Level.  Difficulty  > 2.", 37, 13},
-        {"Light Red Level.  Difficulty  > 3. ", 35, 12},
-        {"Light Aqua Level.  Difficulty  > 4.  ", 37, 11},
-        {"Light Green Level.  Difficulty  > 5.", 36, 10},
-        {"Light Blue Level.  Difficulty  > 6. ", 36, 9},
-        {"Dark Grey Level.  Difficulty  > 7. ", 35, 8},
-        {"Light Grey Level.  Difficulty  > 8.", 35, 7},
-        {"Brown Level.  Difficulty  > 9.", 30, 6},
-        {"Purple Level.  Difficulty  > 10.", 32, 5},
-        {"Aqua Level.  Difficulty  > 11.", 30, 4},   // drawn in red
-        {"Red Level.  Difficulty  > 12.", 29, 3},    // drawn in cyan
-        {"Green Purple Level.  Difficulty  > 13.", 38, 2},
-        {"Blue Level.  Difficulty  > 14.", 30, 1},
+        {"White Level.  Difficulty  > 0. ", 31, 15},       {"Yellow Level.  Difficulty  > 1. ", 32, 14},
+        {"Light Purple Level.  Difficulty  > 2.", 37, 13}, {"Light Red Level.  Difficulty  > 3. ", 35, 12},
+        {"Light Aqua Level.  Difficulty  > 4.  ", 37, 11}, {"Light Green Level.  Difficulty  > 5.", 36, 10},
+        {"Light Blue Level.  Difficulty  > 6. ", 36, 9},   {"Dark Grey Level.  Difficulty  > 7. ", 35, 8},
+        {"Light Grey Level.  Difficulty  > 8.", 35, 7},    {"Brown Level.  Difficulty  > 9.", 30, 6},
+        {"Purple Level.  Difficulty  > 10.", 32, 5},       {"Aqua Level.  Difficulty  > 11.", 30, 4},  // drawn in red
+        {"Red Level.  Difficulty  > 12.", 29, 3},                                                      // drawn in cyan
+        {"Green Purple Level.  Difficulty  > 13.", 38, 2}, {"Blue Level.  Difficulty  > 14.", 30, 1},
         {"Black Level.  Difficulty  > 15.", 31, 8},  // dark grey on the black screen
     };
     for (int level = 0; level < 16; ++level) {
@@ -100,7 +94,8 @@ TEST_F(LevelTitleTest, PauseFlickersItsMessageAndLeavesTheKeyWaiting) {
     const std::string message = "Game Paused.  Any Key";
     EXPECT_LT(first_colour, 15);
     bool one_colour = false;
-    for (int colour = 0; colour < 15; ++colour) one_colour = one_colour || textDifferences(300, 150, message, colour, 0).empty();
+    for (int colour = 0; colour < 15; ++colour)
+        one_colour = one_colour || textDifferences(300, 150, message, colour, 0).empty();
     EXPECT_TRUE(one_colour) << "no one-coloured pause message at (300, 150)";
     EXPECT_EQ(pixelAt(300 + 8 * 21, 150), 0);
     EXPECT_EQ(pixelAt(5, 5), 0);

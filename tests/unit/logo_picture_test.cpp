@@ -1,5 +1,7 @@
 // The logo picture "tarn.gfx": its reader, its two drawings, the notice when
 // it is missing, and the title sequence that shows it.
+#include "screens/logo_picture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +15,6 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/screen_image.h"
-#include "screens/logo_picture.h"
 #include "screens/title_sequence.h"
 #include "unit/screen_checks.h"
 #include "unit/test_host.h"
@@ -153,7 +154,8 @@ TEST_F(LogoPictureTest, EveryPanelDrawingReadsThePictureAfresh) {
 
 std::string consoleRowText(int row) {
     std::string text;
-    for (int column = 1; column <= consoleColumns; ++column) text += static_cast<char>(consoleCell(column, row).character);
+    for (int column = 1; column <= consoleColumns; ++column)
+        text += static_cast<char>(consoleCell(column, row).character);
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
@@ -298,9 +300,10 @@ TEST(TitleSequence, ShowsTheLargeLogoThenTheCreditsAndEndsOnADefaultScreen) {
 
     // At the end: a black screen with the default settings, the 8x8 font.
     EXPECT_TRUE(inGraphicsMode());
-    EXPECT_EQ(colouredPixels(std::vector<uint8_t>(framebufferPixels(), framebufferPixels() + screenWidth * screenHeight),
-                             0, 0, 639, 479),
-              0);
+    EXPECT_EQ(
+        colouredPixels(std::vector<uint8_t>(framebufferPixels(), framebufferPixels() + screenWidth * screenHeight), 0,
+                       0, 639, 479),
+        0);
     drawTextAt(0, 0, "A");
     EXPECT_EQ(textDifferences(0, 0, "A", 15, 0), "");
     EXPECT_EQ(keysWaiting(), 0);

@@ -1,4 +1,6 @@
 // The turns-used-up notice, the colour census and the farewell line.
+#include "text/notices.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "text/notices.h"
 #include "unit/test_host.h"
 #include "unit/text_screen_checks.h"
 
@@ -72,7 +73,9 @@ TEST(ColourCensus, MarksAreAddedWithoutClearing) {
 TEST(ColourCensus, StaysUntilEnterWhateverIsTyped) {
     InPlay play;
     gameState.board.at(2, 2) = white;
-    play.host.queueKeys("ab\x1b" "cd");
+    play.host.queueKeys(
+        "ab\x1b"
+        "cd");
     play.host.queueExtendedKey(63);  // F5 again
     runUntilKeysRunOut([] { showColourCensus(); });
     EXPECT_FALSE(inGraphicsMode());
@@ -82,7 +85,9 @@ TEST(ColourCensus, StaysUntilEnterWhateverIsTyped) {
 
     InPlay again;
     gameState.board.at(2, 2) = white;
-    again.host.queueKeys("ab\x1b" "cd\r");
+    again.host.queueKeys(
+        "ab\x1b"
+        "cd\r");
     showColourCensus();
     EXPECT_TRUE(inGraphicsMode());
     EXPECT_EQ(keysWaiting(), 0);
@@ -128,7 +133,9 @@ TEST(Farewell, WhiteOnBlueUnderTheTextOnlyThenExitZero) {
         EXPECT_EQ(exit.code, 0);
         EXPECT_EQ(exit.message, "");
     }
-    const std::string thanks = "Thank You for playing Varnastelle v.1.04zu \xE0" "1";
+    const std::string thanks =
+        "Thank You for playing Varnastelle v.1.04zu \xE0"
+        "1";
     EXPECT_FALSE(inGraphicsMode());
     EXPECT_EQ(consoleRowText(1), thanks);
     EXPECT_EQ(colourDifference(1, 45, 1, 15, 1), "");

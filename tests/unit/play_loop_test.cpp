@@ -1,3 +1,5 @@
+#include "game/play_loop.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -6,7 +8,6 @@
 
 #include "game/game_state.h"
 #include "game/level.h"
-#include "game/play_loop.h"
 #include "game/random.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -104,7 +105,11 @@ protected:
 };
 
 TEST(TickDue, FiftyHundredthsOrAClockGoneBackwards) {
-    struct { int32_t last, now; bool due; const char* what; } cases[] = {
+    struct {
+        int32_t last, now;
+        bool due;
+        const char* what;
+    } cases[] = {
         {12000000, 12000049, false, "49 hundredths"},
         {12000000, 12000050, true, "50 hundredths"},
         {12000000, 12000000, false, "same stamp"},
@@ -125,9 +130,9 @@ TEST(TickDue, FiftyHundredthsOrAClockGoneBackwards) {
 
 TEST(KeyTables, EveryOrdinaryCharacter) {
     const std::map<int, PlayCommand> commands{
-        {'S', PlayCommand::toggleSound}, {'s', PlayCommand::toggleSound}, {'C', PlayCommand::recolour},
-        {'c', PlayCommand::recolour},    {27, PlayCommand::quit},         {'E', PlayCommand::quit},
-        {'e', PlayCommand::quit},        {'D', PlayCommand::pause},       {'d', PlayCommand::pause},
+        {'S', PlayCommand::toggleSound},  {'s', PlayCommand::toggleSound}, {'C', PlayCommand::recolour},
+        {'c', PlayCommand::recolour},     {27, PlayCommand::quit},         {'E', PlayCommand::quit},
+        {'e', PlayCommand::quit},         {'D', PlayCommand::pause},       {'d', PlayCommand::pause},
         {13, PlayCommand::enterPlanting},
     };
     for (int character = 0; character < 256; ++character) {
@@ -139,10 +144,9 @@ TEST(KeyTables, EveryOrdinaryCharacter) {
 
 TEST(KeyTables, EveryExtendedCode) {
     const std::map<int, PlayCommand> commands{
-        {59, PlayCommand::help}, {63, PlayCommand::census}, {71, PlayCommand::move},
-        {72, PlayCommand::move}, {73, PlayCommand::move},   {75, PlayCommand::move},
-        {77, PlayCommand::move}, {79, PlayCommand::move},   {80, PlayCommand::move},
-        {81, PlayCommand::move}, {82, PlayCommand::insertPlanting},
+        {59, PlayCommand::help}, {63, PlayCommand::census}, {71, PlayCommand::move},           {72, PlayCommand::move},
+        {73, PlayCommand::move}, {75, PlayCommand::move},   {77, PlayCommand::move},           {79, PlayCommand::move},
+        {80, PlayCommand::move}, {81, PlayCommand::move},   {82, PlayCommand::insertPlanting},
     };
     for (int code = 0; code < 256; ++code) {
         const auto found = commands.find(code);
@@ -348,7 +352,11 @@ TEST_F(PlayLoopTest, TwoMovesBetweenTicksStepOverTheMoveLimit) {
 }
 
 TEST_F(PlayLoopTest, LimitsOfZeroAndBelow) {
-    struct { int16_t time, moves; int plantings; const char* what; } cases[] = {
+    struct {
+        int16_t time, moves;
+        int plantings;
+        const char* what;
+    } cases[] = {
         {0, -1, 0, "time 0 and moves -1 never force"},
         {-9, -14, 0, "negative limits never force"},
         {4, -1, 5, "time 4: every fourth tick"},
@@ -418,7 +426,10 @@ TEST_F(PlayLoopTest, ABoardFinishedInTheRestartPassIsJudgedOnTheLoweredLevel) {
 }
 
 TEST_F(PlayLoopTest, TheKeyThatEndsAPauseIsHandledWholeByTheNextPass) {
-    struct { std::vector<uint8_t> keys; const char* what; } cases[] = {
+    struct {
+        std::vector<uint8_t> keys;
+        const char* what;
+    } cases[] = {
         {{'d', 13}, "Enter plants"},
         {{'D', 0, 82}, "Insert plants"},
         {{'d', 27}, "Esc quits"},
@@ -448,7 +459,11 @@ TEST_F(PlayLoopTest, TheKeyThatEndsAPauseIsHandledWholeByTheNextPass) {
 
 TEST_F(PlayLoopTest, ALongStayInAModalScreenCountsOneTick) {
     // Pause, help and census, each left after a minute of virtual time.
-    struct { std::vector<uint8_t> open; std::vector<uint8_t> leave; const char* what; } cases[] = {
+    struct {
+        std::vector<uint8_t> open;
+        std::vector<uint8_t> leave;
+        const char* what;
+    } cases[] = {
         {{'D'}, {' '}, "pause"},
         {{0, 59}, {27}, "help"},
         {{0, 63}, {13}, "census"},

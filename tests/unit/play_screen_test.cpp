@@ -1,5 +1,7 @@
 // The play screen: board, cursor block and status panel, drawn over whatever
 // the screen already shows.
+#include "screens/play_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +14,6 @@
 #include "platform/screen_image.h"
 #include "screens/int_to_text.h"
 #include "screens/level_title.h"
-#include "screens/play_screen.h"
 #include "unit/screen_checks.h"
 #include "unit/test_host.h"
 
@@ -81,8 +82,8 @@ TEST_F(PlayScreenTest, CellsAreFilledWithBlackOutlinesAndABlackCellHasDarkGreyOn
     drawPlayScreen();
 
     // A red cell: fill, black edges and black 2x2 corner squares.
-    std::vector<Pixel> red_cell = {{60, 60, red}, {47, 47, red}, {87, 87, red}, {47, 60, red}, {45, 60, 0},
-                                   {60, 45, 0}};
+    std::vector<Pixel> red_cell = {{60, 60, red}, {47, 47, red}, {87, 87, red},
+                                   {47, 60, red}, {45, 60, 0},   {60, 45, 0}};
     // A black cell: dark grey near edges and corner squares, black inside.
     std::vector<Pixel> black_cell = {{150, 110, 0}, {137, 92, 0}, {177, 132, 0}, {135, 110, 8}, {150, 90, 8}};
     for (int dx : {0, 1, 43, 44})
@@ -100,9 +101,17 @@ TEST_F(PlayScreenTest, CellsAreFilledWithBlackOutlinesAndABlackCellHasDarkGreyOn
 
     // The board's far edges lie at 405, one pixel outside the last corner
     // squares; nothing left of or above 45 nor beyond 405 is drawn.
-    EXPECT_EQ(pixelDifferences({{405, 380, 0}, {380, 405, 0}, {405, 405, 0}, {404, 380, red}, {403, 403, 0},
-                                {402, 402, red}, {406, 380, untouched}, {380, 406, untouched},
-                                {44, 44, untouched}, {44, 100, untouched}, {100, 44, untouched}}),
+    EXPECT_EQ(pixelDifferences({{405, 380, 0},
+                                {380, 405, 0},
+                                {405, 405, 0},
+                                {404, 380, red},
+                                {403, 403, 0},
+                                {402, 402, red},
+                                {406, 380, untouched},
+                                {380, 406, untouched},
+                                {44, 44, untouched},
+                                {44, 100, untouched},
+                                {100, 44, untouched}}),
               "");
 }
 
@@ -111,10 +120,10 @@ TEST_F(PlayScreenTest, CursorBlockIsOutlinedAgainstTheCellUnderIt) {
         uint8_t cell, cursor, outline;
     };
     const Case cases[] = {
-        {white, cyan, 0},     // on white: black outline
-        {black, cyan, 15},    // on black: white outline
-        {brown, brown, 9},    // on its own colour only the outline shows
-        {lightRed, black, 3}, // a black block is filled black
+        {white, cyan, 0},      // on white: black outline
+        {black, cyan, 15},     // on black: white outline
+        {brown, brown, 9},     // on its own colour only the outline shows
+        {lightRed, black, 3},  // a black block is filled black
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("cell " + std::to_string(c.cell) + " cursor " + std::to_string(c.cursor));
@@ -126,12 +135,20 @@ TEST_F(PlayScreenTest, CursorBlockIsOutlinedAgainstTheCellUnderIt) {
         gameState.cursorColour = c.cursor;
         drawPlayScreen();
         EXPECT_EQ(pixelDifferences({// the block's outline, x 235..260, y 145..170
-                                    {235, 155, c.outline}, {260, 155, c.outline}, {245, 145, c.outline},
-                                    {245, 170, c.outline}, {235, 145, c.outline}, {260, 170, c.outline},
+                                    {235, 155, c.outline},
+                                    {260, 155, c.outline},
+                                    {245, 145, c.outline},
+                                    {245, 170, c.outline},
+                                    {235, 145, c.outline},
+                                    {260, 170, c.outline},
                                     // its fill
-                                    {236, 146, c.cursor}, {259, 169, c.cursor}, {248, 158, c.cursor},
+                                    {236, 146, c.cursor},
+                                    {259, 169, c.cursor},
+                                    {248, 158, c.cursor},
                                     // the cell around it
-                                    {234, 155, c.cell}, {261, 155, c.cell}, {245, 144, c.cell},
+                                    {234, 155, c.cell},
+                                    {261, 155, c.cell},
+                                    {245, 144, c.cell},
                                     {245, 171, c.cell}}),
                   "");
     }
@@ -181,8 +198,14 @@ TEST_F(PlayScreenTest, LimitBarsShowTheirMarkersThreeRowsPerCount) {
     paintScreen(untouched);
     gameState.timeLimit = gameState.elapsedTicks = gameState.movesLimit = gameState.movesMade = 5;
     drawPlayScreen();
-    EXPECT_EQ(pixelDifferences({{500, 117, 1}, {520, 117, 1}, {499, 117, untouched}, {521, 117, untouched},
-                                {530, 117, 0}, {550, 117, 0}, {529, 117, untouched}, {551, 117, untouched}}),
+    EXPECT_EQ(pixelDifferences({{500, 117, 1},
+                                {520, 117, 1},
+                                {499, 117, untouched},
+                                {521, 117, untouched},
+                                {530, 117, 0},
+                                {550, 117, 0},
+                                {529, 117, untouched},
+                                {551, 117, untouched}}),
               "");
 }
 
@@ -206,8 +229,12 @@ TEST_F(PlayScreenTest, ScoreIsWrittenOverACleared64By8Area) {
     EXPECT_EQ(textDifferences(375, 1, "-100", 15, 0), "");
     EXPECT_EQ(textDifferences(407, 1, std::string(4, static_cast<char>(219)), 0), "");
     // Around the erased area the screen is as it was.
-    EXPECT_EQ(pixelDifferences({{374, 1, untouched}, {439, 1, untouched}, {375, 0, untouched},
-                                {438, 0, untouched}, {375, 9, untouched}, {438, 9, untouched}}),
+    EXPECT_EQ(pixelDifferences({{374, 1, untouched},
+                                {439, 1, untouched},
+                                {375, 0, untouched},
+                                {438, 0, untouched},
+                                {375, 9, untouched},
+                                {438, 9, untouched}}),
               "");
 }
 
@@ -250,9 +277,15 @@ TEST_F(PlayScreenTest, SmallLogoIsDrawnOnlyDuringTheFirstCursorBlock) {
         drawPlayScreen();
         // The picture is "9 12" over "10".
         const int first = c.drawn ? 9 : untouched;
-        EXPECT_EQ(pixelDifferences({{500, 250, first}, {503, 253, first}, {500, 253, first}, {503, 250, first},
-                                    {501, 251, untouched}, {502, 250, untouched}, {504, 250, c.drawn ? 12 : untouched},
-                                    {500, 254, c.drawn ? 10 : untouched}, {504, 254, untouched}}),
+        EXPECT_EQ(pixelDifferences({{500, 250, first},
+                                    {503, 253, first},
+                                    {500, 253, first},
+                                    {503, 250, first},
+                                    {501, 251, untouched},
+                                    {502, 250, untouched},
+                                    {504, 250, c.drawn ? 12 : untouched},
+                                    {500, 254, c.drawn ? 10 : untouched},
+                                    {504, 254, untouched}}),
                   "");
     }
 }
@@ -261,8 +294,12 @@ TEST_F(PlayScreenTest, ARedrawClearsNothingOutsideItsOwnAreas) {
     paintScreen(untouched);
     putPixel(420, 10, lightMagenta);
     drawPlayScreen();
-    EXPECT_EQ(pixelDifferences({{420, 10, lightMagenta}, {5, 5, untouched}, {300, 20, untouched},
-                                {410, 300, untouched}, {480, 300, untouched}, {630, 470, untouched},
+    EXPECT_EQ(pixelDifferences({{420, 10, lightMagenta},
+                                {5, 5, untouched},
+                                {300, 20, untouched},
+                                {410, 300, untouched},
+                                {480, 300, untouched},
+                                {630, 470, untouched},
                                 {20, 470, untouched}}),
               "");
 }
@@ -275,9 +312,12 @@ TEST_F(PlayScreenTest, RedrawLimitBarsPaintsTheTwoBarsAndNothingElse) {
     for (int y = 0; y < screenHeight; ++y)
         for (int x = 0; x < screenWidth; ++x) {
             const int p = pixelAt(x, y);
-            if (x >= 499 && x <= 521 && y >= 100 && y <= 130) yellow_pixels += p == 14;
-            else if (x >= 529 && x <= 551 && y >= 100 && y <= 112) white_pixels += p == 15;
-            else other += p != untouched;
+            if (x >= 499 && x <= 521 && y >= 100 && y <= 130)
+                yellow_pixels += p == 14;
+            else if (x >= 529 && x <= 551 && y >= 100 && y <= 112)
+                white_pixels += p == 15;
+            else
+                other += p != untouched;
         }
     EXPECT_EQ(yellow_pixels, 23 * 31);
     EXPECT_EQ(white_pixels, 23 * 13);

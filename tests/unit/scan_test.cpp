@@ -1,7 +1,8 @@
+#include "game/scan.h"
+
 #include <gtest/gtest.h>
 
 #include "game/game_state.h"
-#include "game/scan.h"
 #include "unit/test_host.h"
 
 namespace {

@@ -1,8 +1,9 @@
+#include "game/scoring.h"
+
 #include <gtest/gtest.h>
 
 #include "game/game_state.h"
 #include "game/random.h"
-#include "game/scoring.h"
 #include "unit/test_host.h"
 
 namespace {
@@ -14,14 +15,14 @@ protected:
 
 struct UniformCase {
     const char* what;
-    uint8_t colour;        // the board's colour
-    int stray_row;         // a cell of another colour, or 0 for none
+    uint8_t colour;  // the board's colour
+    int stray_row;   // a cell of another colour, or 0 for none
     int stray_column;
     int8_t level;
     int16_t score_before;
     int16_t score_after;
     bool level_over;
-    bool quit_after;       // quitRequested set before the test
+    bool quit_after;  // quitRequested set before the test
 };
 
 constexpr UniformCase uniformCases[] = {
@@ -81,7 +82,11 @@ TEST_F(ScoringTest, EveryTestDrawsTwoNumbersFromOneToEight) {
 }
 
 TEST_F(ScoringTest, TheScoreWrapsAsASigned16BitNumber) {
-    struct { int16_t before; int32_t points; int16_t after; } cases[] = {
+    struct {
+        int16_t before;
+        int32_t points;
+        int16_t after;
+    } cases[] = {
         {32767, 1, -32768}, {-32768, -1, 32767}, {0, -100, -100}, {-32700, -100, 32736}, {7, 1000, 1007},
     };
     for (const auto& c : cases) {

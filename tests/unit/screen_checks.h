@@ -26,8 +26,8 @@ inline std::string textDifferences(int x, int y, const std::string& text, int co
                 const int py = y + row;
                 const int got = pixelAt(px, py);
                 if (got != want && reported++ < 4)
-                    differences += "(" + std::to_string(px) + "," + std::to_string(py) + ") is " +
-                                   std::to_string(got) + " not " + std::to_string(want) + "; ";
+                    differences += "(" + std::to_string(px) + "," + std::to_string(py) + ") is " + std::to_string(got) +
+                                   " not " + std::to_string(want) + "; ";
             }
         }
     }

@@ -1,6 +1,8 @@
 // Turning the screen into pixels: the framebuffer through the palette, the
 // text console in 8x16 cells with its cursor, and PNG files of both.
 
+#include "platform/screen_image.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,7 +11,6 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/host_support/png_file.h"
-#include "platform/screen_image.h"
 #include "unit/test_host.h"
 
 namespace {

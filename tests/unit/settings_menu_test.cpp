@@ -1,11 +1,12 @@
 // The start-up settings menu, played key by key on the text console.
+#include "text/settings_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "game/game_state.h"
 #include "platform/console.h"
-#include "text/settings_menu.h"
 #include "unit/test_host.h"
 #include "unit/text_screen_checks.h"
 
@@ -184,8 +185,8 @@ TEST(SettingsMenu, ContinuousUpdateTakesEitherCase) {
         char letter;
     };
     const Case cases[] = {
-        {"2n\x1b", true, false, 'N'},  {"2N\x1b", true, false, 'N'}, {"2y\x1b", false, true, 'Y'},
-        {"2Y\x1b", false, true, 'Y'},  {"2xn\x1b", true, false, 'N'}, {"2n2y\r", true, true, 'Y'},
+        {"2n\x1b", true, false, 'N'},     {"2N\x1b", true, false, 'N'},  {"2y\x1b", false, true, 'Y'},
+        {"2Y\x1b", false, true, 'Y'},     {"2xn\x1b", true, false, 'N'}, {"2n2y\r", true, true, 'Y'},
         {"2\x1bn\x1b", true, false, 'N'},  // Esc while answering does not leave
     };
     for (const Case& c : cases) {

@@ -1,12 +1,12 @@
 // The browser's keymap, key by key: what each press gives the game (the
 // PC BIOS characters), and that it is what the window version gives for the
 // same key, where that is built alongside.
+#include "platform/browser/browser_keymap.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/browser/browser_keymap.h"
 
 #ifdef VARNA_COMPARE_SDL_KEYMAP
 #include "platform/sdl/sdl_keymap.h"
@@ -19,10 +19,10 @@ constexpr int fullscreen = -1;  // stands for the full-screen toggle in a result
 std::vector<int> browserResult(const char* code, const char* key, unsigned modifiers) {
     const BrowserKeyAction action = mapBrowserKeyDown(code, key, modifiers);
     switch (action.kind) {
-    case BrowserKeyAction::nothing: return {};
-    case BrowserKeyAction::character: return {action.code};
-    case BrowserKeyAction::extended: return {0, action.code};
-    case BrowserKeyAction::toggleFullscreen: return {fullscreen};
+        case BrowserKeyAction::nothing: return {};
+        case BrowserKeyAction::character: return {action.code};
+        case BrowserKeyAction::extended: return {0, action.code};
+        case BrowserKeyAction::toggleFullscreen: return {fullscreen};
     }
     return {};
 }
@@ -134,11 +134,11 @@ std::vector<int> sdlResult(SDL_Keycode key, uint16_t modifiers, const char* text
     const KeyAction action = mapKeyDown(key, modifiers);
     std::vector<int> out;
     switch (action.kind) {
-    case KeyAction::nothing: break;
-    case KeyAction::character: out.push_back(action.code); break;
-    case KeyAction::extended: out = {0, action.code}; break;
-    case KeyAction::toggleFullscreen: out.push_back(fullscreen); break;
-    case KeyAction::saveScreenshot: break;
+        case KeyAction::nothing: break;
+        case KeyAction::character: out.push_back(action.code); break;
+        case KeyAction::extended: out = {0, action.code}; break;
+        case KeyAction::toggleFullscreen: out.push_back(fullscreen); break;
+        case KeyAction::saveScreenshot: break;
     }
     if (!action.dropText) {
         for (uint8_t character : textToCodePage437(text)) out.push_back(character);
@@ -148,8 +148,7 @@ std::vector<int> sdlResult(SDL_Keycode key, uint16_t modifiers, const char* text
 
 TEST(BrowserKeymap, MatchesTheWindowVersion) {
     for (const KeyCase& c : keyCases) {
-        EXPECT_EQ(browserResult(c.code, c.key, c.modifiers), sdlResult(c.sdlKey, c.sdlModifiers, c.sdlText))
-            << c.what;
+        EXPECT_EQ(browserResult(c.code, c.key, c.modifiers), sdlResult(c.sdlKey, c.sdlModifiers, c.sdlText)) << c.what;
     }
 }
 #endif
@@ -170,14 +169,22 @@ TEST(BrowserKeymap, KeepsTheBrowserFromTheGamesKeys) {
         bool prevent;
     };
     const Prevent cases[] = {
-        {"F1", "F1", 0, true},           {"F5", "F5", 0, true},
-        {"ArrowDown", "ArrowDown", 0, true}, {"Space", " ", 0, true},
-        {"Backspace", "Backspace", 0, true}, {"Tab", "Tab", 0, true},
-        {"KeyS", "s", 0, true},          {"Slash", "/", 0, true},
-        {"KeyQ", "q", alt, true},        {"Enter", "Enter", alt, true},
-        {"KeyR", "r", ctrl, false},      {"F11", "F11", 0, false},
-        {"F12", "F12", 0, false},        {"ShiftLeft", "Shift", shift, false},
-        {"KeyA", "a", browserMeta, false}, {"Digit1", "1", ctrl, false},
+        {"F1", "F1", 0, true},
+        {"F5", "F5", 0, true},
+        {"ArrowDown", "ArrowDown", 0, true},
+        {"Space", " ", 0, true},
+        {"Backspace", "Backspace", 0, true},
+        {"Tab", "Tab", 0, true},
+        {"KeyS", "s", 0, true},
+        {"Slash", "/", 0, true},
+        {"KeyQ", "q", alt, true},
+        {"Enter", "Enter", alt, true},
+        {"KeyR", "r", ctrl, false},
+        {"F11", "F11", 0, false},
+        {"F12", "F12", 0, false},
+        {"ShiftLeft", "Shift", shift, false},
+        {"KeyA", "a", browserMeta, false},
+        {"Digit1", "1", ctrl, false},
     };
     for (const Prevent& c : cases) {
         EXPECT_EQ(mapBrowserKeyDown(c.code, c.key, c.modifiers).preventDefault, c.prevent)
@@ -191,9 +198,9 @@ TEST(BrowserKeymap, TypedCharacterTakesExactlyOneCharacter) {
     EXPECT_EQ(typedCharacter("\xE2\x96\x88"), 219);  // full block
     EXPECT_FALSE(typedCharacter("ab"));
     EXPECT_FALSE(typedCharacter(""));
-    EXPECT_FALSE(typedCharacter("\x07"));            // a control character
-    EXPECT_FALSE(typedCharacter("\xC3"));            // cut short
-    EXPECT_FALSE(typedCharacter("\xC0\xAF"));        // overlong
+    EXPECT_FALSE(typedCharacter("\x07"));              // a control character
+    EXPECT_FALSE(typedCharacter("\xC3"));              // cut short
+    EXPECT_FALSE(typedCharacter("\xC0\xAF"));          // overlong
     EXPECT_FALSE(typedCharacter("\xF0\x9F\x98\x80"));  // outside code page 437
 }
 
