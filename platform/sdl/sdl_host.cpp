@@ -27,6 +27,91 @@ int startingScale() {
     return usable.w >= 2 * screenWidth && usable.h >= 2 * screenHeight + decorations ? 2 : 1;
 }
 
+// The name of the OpenGL implementation behind the renderer just made (its
+// context is current then), or "" when it does not draw with OpenGL.
+std::string openGlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return {};
+    if (std::string_view(info.name).substr(0, 6) != "opengl") return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int glRendererName = 0x1F01;  // GL_RENDERER
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (get_string == nullptr) return {};
+    const unsigned char* name = get_string(glRendererName);
+    return name == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(name));
+}
+
+// OpenGL drawn by the processor (Mesa's, without a graphics card: in a
+// virtual machine, or an X server with no GPU) costs many times more than
+// SDL's own software renderer for a picture this simple.
+bool isSoftwareRasteriser(const std::string& gl_renderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+        if (gl_renderer.find(name) != std::string::npos) return true;
+    }
+    return false;
+}
+
+int softwareRenderDriver() {
+    for (int index = 0; index < SDL_GetNumRenderDrivers(); ++index) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(index, &info) == 0 && info.name != nullptr &&
+            std::string_view(info.name) == "software") {
+            return index;
+        }
+    }
+    return -1;
+}
+
+// A graphics card's renderer when there is one; otherwise SDL's software
+// renderer, drawing straight into the window's own pixels (no OpenGL
+// texture in between). SDL_RENDER_DRIVER chooses, as SDL lets it.
+SDL_Renderer* createRenderer(SDL_Window* window, bool& software) {
+    software = false;
+    const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (chosen != nullptr && *chosen != '\0') {
+        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+        SDL_RendererInfo info{};
+        software = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                   (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        return renderer;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer != nullptr && !isSoftwareRasteriser(openGlRendererName(renderer))) return renderer;
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    software = true;
+    return SDL_CreateRenderer(window, softwareRenderDriver(), 0);
+}
+
+// The frame texture's format: the window's own where SDL's software
+// renderer copies into it (a copy between equal formats is the fast one),
+// else 32-bit RGB, which every renderer takes as it stands.
+Uint32 framePixelFormat(SDL_Window* window, bool software) {
+    const Uint32 window_format = SDL_GetWindowPixelFormat(window);
+    if (software && SDL_BYTESPERPIXEL(window_format) == 4 && !SDL_ISPIXELFORMAT_ALPHA(window_format) &&
+        !SDL_ISPIXELFORMAT_INDEXED(window_format)) {
+        return window_format;
+    }
+    return SDL_PIXELFORMAT_RGB888;
+}
+
+// The screen's RGB bytes into a texture of that format.
+void convertFrame(const ScreenImage& image, Uint32 format, void* pixels, int pitch) {
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+        const uint8_t* from = image.rgb.data();
+        for (int y = 0; y < image.height; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+            for (int x = 0; x < image.width; ++x, from += 3) {
+                row[x] = 0xFF000000u | Uint32{from[0]} << 16 | Uint32{from[1]} << 8 | Uint32{from[2]};
+            }
+        }
+        return;
+    }
+    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGB24, image.rgb.data(), image.width * 3, format,
+                      pixels, pitch);
+}
+
 }  // namespace
 
 SdlHost::SdlHost(const WindowOptions& options) {
@@ -42,14 +127,14 @@ SdlHost::SdlHost(const WindowOptions& options) {
         throw std::runtime_error(error);
     }
     SDL_SetWindowMinimumSize(window, screenWidth / 4, screenHeight / 4);
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
-    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
+    renderer = createRenderer(window, softwareRenderer);
     if (renderer == nullptr) {
         const std::string error = sdlError("cannot draw in the window");
         SDL_DestroyWindow(window);
         SDL_Quit();
         throw std::runtime_error(error);
     }
+    frameFormat = framePixelFormat(window, softwareRenderer);
     readRefreshRate();
     SDL_StartTextInput();
 
@@ -297,14 +382,17 @@ void SdlHost::present(bool show_cursor) {
     renderScreen(image, show_cursor);
     if (frame == nullptr || frameWidth != image.width || frameHeight != image.height) {
         if (frame != nullptr) SDL_DestroyTexture(frame);
-        frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, image.width,
-                                  image.height);
+        frame = SDL_CreateTexture(renderer, frameFormat, SDL_TEXTUREACCESS_STREAMING, image.width, image.height);
         if (frame == nullptr) return;
         SDL_SetTextureScaleMode(frame, SDL_ScaleModeNearest);
         frameWidth = image.width;
         frameHeight = image.height;
     }
-    SDL_UpdateTexture(frame, nullptr, image.rgb.data(), image.width * 3);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(frame, nullptr, &pixels, &pitch) != 0) return;
+    convertFrame(image, frameFormat, pixels, pitch);
+    SDL_UnlockTexture(frame);
 
     int output_w = 0, output_h = 0;
     SDL_GetRendererOutputSize(renderer, &output_w, &output_h);
@@ -329,7 +417,7 @@ void SdlHost::present(bool show_cursor) {
     bool through_target = !exact && SDL_RenderTargetSupported(renderer) == SDL_TRUE;
     if (through_target && (scaled == nullptr || scaledWidth != target_w || scaledHeight != target_h)) {
         if (scaled != nullptr) SDL_DestroyTexture(scaled);
-        scaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, target_w, target_h);
+        scaled = SDL_CreateTexture(renderer, frameFormat, SDL_TEXTUREACCESS_TARGET, target_w, target_h);
         scaledWidth = target_w;
         scaledHeight = target_h;
         if (scaled != nullptr) SDL_SetTextureScaleMode(scaled, SDL_ScaleModeLinear);

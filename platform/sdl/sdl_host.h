@@ -56,6 +56,8 @@ private:
 
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    bool softwareRenderer = false;  // SDL's own, into the window's pixels
+    Uint32 frameFormat = SDL_PIXELFORMAT_RGB888;
     SDL_Texture* frame = nullptr;   // the screen as it is, 640x480 or 640x400
     SDL_Texture* scaled = nullptr;  // the screen scaled by whole factors
     int frameWidth = 0, frameHeight = 0;
