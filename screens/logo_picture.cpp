@@ -1,5 +1,7 @@
 #include "screens/logo_picture.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "game/game_state.h"
@@ -44,6 +46,15 @@ constexpr size_t maxStringLength = 255;
     stopProgram(0);
 }
 
+// Far beyond both drawings' screen area, and small enough that 8x + 8
+// cannot overflow.
+constexpr int64_t maxLogoCoordinate = 1 << 24;
+
+// Column and row as the drawing steps take them. A picture of billions of
+// cells would carry the counters past what 8x + 8 can hold; every cell that
+// far out is off the screen anyway, so the counters stop growing there.
+int cellCoordinate(int64_t count) { return static_cast<int>(std::min<int64_t>(count, maxLogoCoordinate)); }
+
 }  // namespace
 
 void openLogoPicture(TextFile& file) {
@@ -55,14 +66,14 @@ void openLogoPicture(TextFile& file) {
 void readLogoPicture(LogoDrawingStep step) {
     TextFile file;
     openLogoPicture(file);
-    int y = 0;
+    int64_t y = 0;
     do {
         ++y;
-        int x = 0;
+        int64_t x = 0;
         do {
             ++x;
             const int v = readInteger(file);
-            step(x, y, v);
+            step(cellCoordinate(x), cellCoordinate(y), v);
         } while (!atEndOfLine(file));
     } while (!atEndOfFile(file));
     closeTextFile(file);
