@@ -13,19 +13,32 @@ SdlSpeaker::~SdlSpeaker() {
 }
 
 bool SdlSpeaker::open() {
+    available = openDevice();
+    return available;
+}
+
+bool SdlSpeaker::openDevice() {
     SDL_AudioSpec wanted{};
     wanted.freq = sampleRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
-    wanted.samples = static_cast<Uint16>(bufferSamples);
+    wanted.samples = 512;
     wanted.callback = &SdlSpeaker::callback;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device == 0) return false;
+    // The audio thread starts only below: no lock needed yet.
     bufferSamples = std::max<int>(obtained.samples, 64);
+    events.clear();
+    renderedSamples = 0;
+    currentFrequency = 0;
+    phase = 0;
     anchorTime = Clock::now();
     anchorSample = 0;
+    lastEventSample = 0;
+    lastEventTime = anchorTime;
+    silenceQueued = true;
     SDL_PauseAudioDevice(device, 0);
     return true;
 }
@@ -36,9 +49,22 @@ int64_t SdlSpeaker::samplesSinceAnchor(Clock::time_point now) const {
 }
 
 void SdlSpeaker::sound(int frequency_hz) {
-    if (device == 0) return;
+    if (!available) return;
     frequency_hz = std::clamp(frequency_hz, 0, sampleRate / 2);
+    const bool reopened = device == 0;
+    if (reopened) {
+        if (frequency_hz == 0) return;  // silent already
+        // The device is opened again before the tone is placed: the tone
+        // starts a little later, but lasts exactly as long as the game lets
+        // it sound, as its end is placed from the same fresh anchor.
+        if (!openDevice()) {
+            available = false;
+            return;
+        }
+    }
     const auto now = Clock::now();
+    lastEventTime = now;
+    silenceQueued = frequency_hz == 0;
     // Events are placed two buffers ahead of the audio thread, so that one
     // never arrives late and the gaps between them stay as the game made
     // them. The wall clock and the device's clock drift apart slowly; they
@@ -46,8 +72,8 @@ void SdlSpeaker::sound(int frequency_hz) {
     const int64_t latency = 2 * static_cast<int64_t>(bufferSamples);
     SDL_LockAudioDevice(device);
     int64_t at = anchorSample + samplesSinceAnchor(now) + latency;
-    if (events.empty() && currentFrequency == 0 &&
-        (at < renderedSamples + bufferSamples / 2 || at > renderedSamples + 4 * static_cast<int64_t>(bufferSamples))) {
+    if (reopened || (events.empty() && currentFrequency == 0 &&
+                    (at < renderedSamples + bufferSamples / 2 || at > renderedSamples + 4 * static_cast<int64_t>(bufferSamples)))) {
         anchorTime = now;
         anchorSample = renderedSamples;
         at = renderedSamples + latency;
@@ -56,6 +82,18 @@ void SdlSpeaker::sound(int frequency_hz) {
     lastEventSample = at;
     events.push_back({at, frequency_hz});
     SDL_UnlockAudioDevice(device);
+}
+
+void SdlSpeaker::restWhenQuiet(Clock::time_point now) {
+    constexpr auto quietTime = std::chrono::seconds(1);
+    if (device == 0 || !silenceQueued) return;
+    if (now - lastEventTime < quietTime) return;
+    SDL_LockAudioDevice(device);
+    const bool quiet = events.empty() && currentFrequency == 0;
+    SDL_UnlockAudioDevice(device);
+    if (!quiet) return;
+    SDL_CloseAudioDevice(device);
+    device = 0;
 }
 
 void SdlSpeaker::callback(void* self, Uint8* stream, int length_bytes) {

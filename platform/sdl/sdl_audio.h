@@ -25,6 +25,14 @@ public:
     // From now on a square wave at frequency_hz; 0 is silence.
     void sound(int frequency_hz);
 
+    // Called now and then by the game thread: after a second of silence
+    // with nothing queued the device is closed, and the next tone opens it
+    // again. (A paused SDL device keeps its audio thread waking as often as
+    // a playing one, feeding the sound card silence: closing it is what
+    // lets an idle game sleep.)
+    void restWhenQuiet(std::chrono::steady_clock::time_point now);
+    bool resting() const { return available && device == 0; }
+
 private:
     struct ToneEvent {
         int64_t atSample;  // on the speaker's own running sample clock
@@ -32,6 +40,7 @@ private:
     };
     using Clock = std::chrono::steady_clock;
 
+    bool openDevice();
     static void callback(void* self, Uint8* stream, int length_bytes);
     void render(int16_t* samples, int count);
     int64_t samplesSinceAnchor(Clock::time_point now) const;
@@ -47,6 +56,9 @@ private:
     Clock::time_point anchorTime{};
     int64_t anchorSample = 0;
     int64_t lastEventSample = 0;
+    bool available = false;  // a device could be opened
+    bool silenceQueued = true;        // the last event was silence
+    Clock::time_point lastEventTime{};
 
     // Audio thread only.
     int currentFrequency = 0;

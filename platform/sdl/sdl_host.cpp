@@ -1,6 +1,11 @@
 #include "platform/sdl/sdl_host.h"
 
+#include <SDL_syswm.h>
+#include <poll.h>
+
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -96,20 +101,67 @@ Uint32 framePixelFormat(SDL_Window* window, bool software) {
     return SDL_PIXELFORMAT_RGB888;
 }
 
-// The screen's RGB bytes into a texture of that format.
-void convertFrame(const ScreenImage& image, Uint32 format, void* pixels, int pitch) {
+// Rows first_row .. end_row-1 of the screen's RGB bytes into a texture of
+// that format (pixels: the first of those rows).
+void convertFrame(const ScreenImage& image, int first_row, int end_row, Uint32 format, void* pixels, int pitch) {
+    const uint8_t* from = image.rgb.data() + static_cast<ptrdiff_t>(first_row) * image.width * 3;
     if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-        const uint8_t* from = image.rgb.data();
-        for (int y = 0; y < image.height; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+        for (int y = first_row; y < end_row; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) +
+                                                  static_cast<ptrdiff_t>(y - first_row) * pitch);
             for (int x = 0; x < image.width; ++x, from += 3) {
                 row[x] = 0xFF000000u | Uint32{from[0]} << 16 | Uint32{from[1]} << 8 | Uint32{from[2]};
             }
         }
         return;
     }
-    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGB24, image.rgb.data(), image.width * 3, format,
-                      pixels, pitch);
+    SDL_ConvertPixels(image.width, end_row - first_row, SDL_PIXELFORMAT_RGB24, from, image.width * 3, format, pixels,
+                      pitch);
+}
+
+// Rows first_row .. end_row-1 of the framebuffer's colour numbers into a
+// texture of that format, through the palette; scratch holds RGB bytes on
+// the way for formats other than 32-bit RGB.
+void convertColourNumbers(const uint8_t* colours, int first_row, int end_row, Uint32 format, void* pixels, int pitch,
+                          ScreenImage& scratch) {
+    const auto& palette = vgaPalette();
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+        std::array<Uint32, 16> lookup{};
+        for (size_t i = 0; i < lookup.size(); ++i) lookup[i] = 0xFF000000u | palette[i];
+        for (int y = first_row; y < end_row; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) +
+                                                  static_cast<ptrdiff_t>(y - first_row) * pitch);
+            const uint8_t* from = colours + static_cast<ptrdiff_t>(y) * screenWidth;
+            for (int x = 0; x < screenWidth; ++x) row[x] = lookup[from[x] & 15];
+        }
+        return;
+    }
+    scratch.rgb.resize(static_cast<size_t>(screenWidth) * screenHeight * 3);
+    for (int y = first_row; y < end_row; ++y) {
+        for (int x = 0; x < screenWidth; ++x) {
+            const uint32_t rgb = palette[colours[y * screenWidth + x] & 15];
+            uint8_t* to = scratch.rgb.data() + (static_cast<size_t>(y) * screenWidth + x) * 3;
+            to[0] = static_cast<uint8_t>(rgb >> 16);
+            to[1] = static_cast<uint8_t>(rgb >> 8);
+            to[2] = static_cast<uint8_t>(rgb);
+        }
+    }
+    convertFrame(scratch, first_row, end_row, format, pixels, pitch);
+}
+
+// The X server connection's socket, or -1 under other video drivers.
+int x11ConnectionOf(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 &&
+        info.info.x11.display != nullptr) {
+        return ConnectionNumber(info.info.x11.display);
+    }
+#else
+    (void)window;
+#endif
+    return -1;
 }
 
 }  // namespace
@@ -135,6 +187,7 @@ SdlHost::SdlHost(const WindowOptions& options) {
         throw std::runtime_error(error);
     }
     frameFormat = framePixelFormat(window, softwareRenderer);
+    xConnection = x11ConnectionOf(window);
     readRefreshRate();
     SDL_StartTextInput();
 
@@ -264,10 +317,31 @@ void SdlHost::saveScreenshot() {
 // ---- the machine's calls ----
 
 void SdlHost::keyTestFoundNothing() {
-    presentIfDue();
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, idleSleepMs()) != 0) {
-        handleEvent(event);
+    // The clock is read once for all of this: the game tests the keyboard
+    // a hundred times a second.
+    const auto now = Clock::now();
+    if (presentIfDue(now)) pumpDue = true;  // drawing may have read events into Xlib's queue
+    speakerDevice.restWhenQuiet(now);
+    if (xConnection < 0) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, idleSleepMs(now)) != 0) {
+            handleEvent(event);
+            pumpEvents();
+        }
+        return;
+    }
+    // Under X the idle wait is one poll() of the server's socket: a key
+    // press makes it readable at once, and SDL's events are pumped only
+    // then, after a frame, and every tenth of a second for what SDL does
+    // on its own (signals, the screen saver, input methods).
+    if (pumpDue || now >= nextPump) {
+        pumpDue = false;
+        nextPump = now + std::chrono::milliseconds(100);
+        if (pumpEvents()) return;
+    }
+    pollfd connection{xConnection, POLLIN, 0};
+    if (poll(&connection, 1, idleSleepMs(now)) != 0) {
+        nextPump = Clock::now() + std::chrono::milliseconds(100);
         pumpEvents();
     }
 }
@@ -277,7 +351,7 @@ void SdlHost::keyTestFoundNothing() {
 // briskly; otherwise it wakes at the clock's next hundredth, the finest
 // step the game can see of the time, so a game in play costs next to
 // nothing.
-int SdlHost::idleSleepMs() {
+int SdlHost::idleSleepMs(Clock::time_point now) {
     if (screenRevision() != revisionAtLastSleep) {
         revisionAtLastSleep = screenRevision();
         return 2;
@@ -286,14 +360,15 @@ int SdlHost::idleSleepMs() {
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
     const int to_next_hundredth = 10 - static_cast<int>(now_ms % 10);
-    return std::clamp(std::min(to_next_hundredth, msUntilScreenChange(Clock::now())), 1, 10);
+    return std::clamp(std::min(to_next_hundredth, msUntilScreenChange(now)), 1, 10);
 }
 
 void SdlHost::waitForKey() {
     for (;;) {
         pumpEvents();
         if (keysWaiting() > 0) return;
-        presentIfDue();
+        presentIfDue(Clock::now());
+        speakerDevice.restWhenQuiet(Clock::now());
         const int timeout = std::clamp(msUntilScreenChange(Clock::now()), 1, 100);
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, timeout) != 0) handleEvent(event);
@@ -303,13 +378,17 @@ void SdlHost::waitForKey() {
 TimeOfDay SdlHost::timeOfDay() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    // The game reads the clock a hundred times a second; the local time is
+    // worked out once a second.
+    if (seconds != localSecond) {
+        localSecond = seconds;
+        localtime_r(&seconds, &localTime);
+    }
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     TimeOfDay t;
-    t.hours = local.tm_hour;
-    t.minutes = local.tm_min;
-    t.seconds = std::min(local.tm_sec, 59);  // a leap second stays in its minute
+    t.hours = localTime.tm_hour;
+    t.minutes = localTime.tm_min;
+    t.seconds = std::min(localTime.tm_sec, 59);  // a leap second stays in its minute
     t.hundredths = static_cast<int>(ms / 10);
     return t;
 }
@@ -355,22 +434,23 @@ int SdlHost::msUntilScreenChange(Clock::time_point now) const {
 }
 
 // A changed screen is shown at the next display refresh, not more often.
-void SdlHost::presentIfDue() {
-    const auto now = Clock::now();
+bool SdlHost::presentIfDue(Clock::time_point now) {
     const bool cursor = cursorShown(now);
-    if (!redrawNeeded && screenRevision() == presentedRevision && cursor == presentedCursor) return;
-    if (now - lastPresent < refreshInterval) return;
+    if (!redrawNeeded && screenRevision() == presentedRevision && cursor == presentedCursor) return false;
+    if (now - lastPresent < refreshInterval) return false;
     presentedRevision = screenRevision();
     presentedCursor = cursor;
+    const bool whole = redrawNeeded;
     redrawNeeded = false;
     lastPresent = now;
-    present(cursor);
+    return present(cursor, whole);
 }
 
 void SdlHost::dropTextures() {
     if (frame != nullptr) SDL_DestroyTexture(frame);
     if (scaled != nullptr) SDL_DestroyTexture(scaled);
     frame = scaled = nullptr;
+    presentedPixels.clear();
     frameWidth = frameHeight = scaledWidth = scaledHeight = 0;
 }
 
@@ -378,20 +458,68 @@ void SdlHost::dropTextures() {
 // same 4:3 area of the window, centred. Crisp at any size: the screen is
 // first enlarged by whole factors with nearest-neighbour, then smoothed to
 // the area's exact size.
-void SdlHost::present(bool show_cursor) {
-    renderScreen(image, show_cursor);
+bool SdlHost::present(bool show_cursor, bool always) {
+    // Graphics mode is taken from the framebuffer's colour numbers as they
+    // stand; text mode as renderScreen draws the console.
+    const bool graphics = inGraphicsMode();
+    const uint8_t* source = nullptr;
+    size_t row_bytes = 0;
+    if (graphics) {
+        image.width = screenWidth;
+        image.height = screenHeight;
+        source = framebufferPixels();
+        row_bytes = screenWidth;
+    } else {
+        renderScreen(image, show_cursor);
+        source = image.rgb.data();
+        row_bytes = static_cast<size_t>(image.width) * 3;
+    }
+    const size_t bytes = row_bytes * static_cast<size_t>(image.height);
+
+    // The play screen is drawn afresh at every tick, mostly as it was: a
+    // picture equal to the one in the window is not sent again, and of one
+    // that changed only the rows from the first to the last changed one
+    // are converted (and, where the renderer draws into the window's own
+    // pixels, copied).
+    int first_row = 0, end_row = image.height;
+    const bool comparable = frame != nullptr && image.width == frameWidth && image.height == frameHeight &&
+                            presentedGraphics == graphics && presentedPixels.size() == bytes;
+    if (!always && comparable) {
+        auto row_differs = [&](int y) {
+            const size_t at = static_cast<size_t>(y) * row_bytes;
+            return std::memcmp(source + at, presentedPixels.data() + at, row_bytes) != 0;
+        };
+        while (first_row < end_row && !row_differs(first_row)) ++first_row;
+        if (first_row == end_row) return false;
+        while (!row_differs(end_row - 1)) --end_row;
+    }
+    if (!comparable) {
+        first_row = 0;
+        end_row = image.height;
+    }
+    presentedPixels.resize(bytes);
+    std::memcpy(presentedPixels.data() + static_cast<size_t>(first_row) * row_bytes,
+                source + static_cast<size_t>(first_row) * row_bytes,
+                static_cast<size_t>(end_row - first_row) * row_bytes);
+    presentedGraphics = graphics;
+
     if (frame == nullptr || frameWidth != image.width || frameHeight != image.height) {
         if (frame != nullptr) SDL_DestroyTexture(frame);
         frame = SDL_CreateTexture(renderer, frameFormat, SDL_TEXTUREACCESS_STREAMING, image.width, image.height);
-        if (frame == nullptr) return;
+        if (frame == nullptr) return false;
         SDL_SetTextureScaleMode(frame, SDL_ScaleModeNearest);
         frameWidth = image.width;
         frameHeight = image.height;
     }
+    const SDL_Rect rows{0, first_row, image.width, end_row - first_row};
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(frame, nullptr, &pixels, &pitch) != 0) return;
-    convertFrame(image, frameFormat, pixels, pitch);
+    if (SDL_LockTexture(frame, &rows, &pixels, &pitch) != 0) return false;
+    if (graphics) {
+        convertColourNumbers(source, first_row, end_row, frameFormat, pixels, pitch, image);
+    } else {
+        convertFrame(image, first_row, end_row, frameFormat, pixels, pitch);
+    }
     SDL_UnlockTexture(frame);
 
     int output_w = 0, output_h = 0;
@@ -414,6 +542,14 @@ void SdlHost::present(bool show_cursor) {
     // When the whole factors fill the area exactly (a 2x window), one
     // nearest-neighbour copy is all it takes.
     const bool exact = target_w == area.w && target_h == area.h;
+    // SDL's software renderer keeps the window's pixels from one frame to
+    // the next: there only the changed rows are copied.
+    if (exact && softwareRenderer && (first_row > 0 || end_row < image.height)) {
+        const SDL_Rect to{area.x, area.y + first_row * factor_y, area.w, rows.h * factor_y};
+        SDL_RenderCopy(renderer, frame, &rows, &to);
+        SDL_RenderPresent(renderer);
+        return true;
+    }
     bool through_target = !exact && SDL_RenderTargetSupported(renderer) == SDL_TRUE;
     if (through_target && (scaled == nullptr || scaledWidth != target_w || scaledHeight != target_h)) {
         if (scaled != nullptr) SDL_DestroyTexture(scaled);
@@ -431,4 +567,5 @@ void SdlHost::present(bool show_cursor) {
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, through_target ? scaled : frame, nullptr, &area);
     SDL_RenderPresent(renderer);
+    return true;
 }

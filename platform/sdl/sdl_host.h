@@ -5,8 +5,10 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <ctime>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/screen_image.h"
@@ -46,11 +48,11 @@ private:
     void toggleFullscreen();
     void saveScreenshot();
 
-    int idleSleepMs();
+    int idleSleepMs(Clock::time_point now);
     bool cursorShown(Clock::time_point now) const;
-    void presentIfDue();
+    bool presentIfDue(Clock::time_point now);  // true when a frame went to the window
     int msUntilScreenChange(Clock::time_point now) const;
-    void present(bool show_cursor);
+    bool present(bool show_cursor, bool always);
     void dropTextures();
     void readRefreshRate();
 
@@ -63,6 +65,10 @@ private:
     int frameWidth = 0, frameHeight = 0;
     int scaledWidth = 0, scaledHeight = 0;
     ScreenImage image;
+    // The picture in the window: graphics mode's colour numbers, or text
+    // mode's RGB bytes as renderScreen made them.
+    std::vector<uint8_t> presentedPixels;
+    bool presentedGraphics = false;
 
     unsigned long presentedRevision = 0;
     bool presentedCursor = false;
@@ -71,6 +77,13 @@ private:
     Clock::time_point lastPresent{};
     Clock::duration refreshInterval = std::chrono::microseconds(16667);
     Clock::time_point blinkEpoch{};
+
+    int xConnection = -1;  // the X server's socket, when the window is on X
+    bool pumpDue = true;
+    Clock::time_point nextPump{};
+
+    std::time_t localSecond = -1;  // the second localTime was worked out for
+    std::tm localTime{};
 
     bool dropText = false;  // the text input of the last key press is not for the game
     SdlSpeaker speakerDevice;
