@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/host_support/png_file.h"
 #include "platform/keyboard.h"
@@ -232,6 +233,7 @@ void SdlHost::handleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
         // Closing the window ends the game at once, from any screen.
+        closedByPlayer = true;
         throw ProgramExit{0, {}};
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
@@ -405,6 +407,48 @@ void SdlHost::delay(int delay_ms) {
 }
 
 void SdlHost::speaker(int frequency_hz) { speakerDevice.sound(frequency_hz); }
+
+// What the game left on the text screen, as the DOS prompt showed it once the
+// program had ended: each row to the last one with anything on it, without
+// its trailing blanks.
+std::string consoleText() {
+    std::vector<std::string> rows;
+    for (int row = 1; row <= consoleRows; ++row) {
+        std::string text;
+        for (int column = 1; column <= consoleColumns; ++column) text += static_cast<char>(consoleCell(column, row).character);
+        const size_t end = text.find_last_not_of(std::string(" \0", 2));
+        rows.push_back(end == std::string::npos ? std::string() : cp437ToUtf8(text.substr(0, end + 1)));
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    std::string out;
+    for (const std::string& row : rows) out += row + "\n";
+    return out;
+}
+
+void SdlHost::farewell() {
+    if (!inGraphicsMode()) {
+        std::fputs(consoleText().c_str(), stdout);
+        std::fflush(stdout);
+    }
+    // The last screen stays a moment, so that the player sees the farewell;
+    // a key or closing the window ends it at once.
+    constexpr auto lingerTime = std::chrono::milliseconds(1500);
+    const auto end = Clock::now() + lingerTime;
+    present(false, true);
+    for (;;) {
+        const auto now = Clock::now();
+        if (now >= end) return;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count() + 1;
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(left)) == 0) continue;
+        if (event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && event.key.repeat == 0)) return;
+        if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
+            event.type == SDL_RENDER_DEVICE_RESET) {
+            if (event.type != SDL_WINDOWEVENT) dropTextures();
+            present(false, true);
+        }
+    }
+}
 
 void SdlHost::showError(const std::string& message) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Varnastelle", message.c_str(), window);

@@ -38,6 +38,18 @@ public:
     // A run-time error's message, in a box over the window.
     void showError(const std::string& message);
 
+    // The game's own end: the text screen's rows go to standard output, as
+    // they stayed on a DOS screen, and the window shows the last screen for
+    // a moment (a key or closing it ends that at once).
+    void farewell();
+    // The player closed the window (the game did not end of itself).
+    bool closedByPlayer = false;
+
+    // The screen into the window now: the picture is converted, copied and
+    // presented; only its changed rows unless always. False when nothing
+    // was presented (no change, or no texture). Public for the benchmark.
+    bool present(bool show_cursor, bool always);
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -52,7 +64,6 @@ private:
     bool cursorShown(Clock::time_point now) const;
     bool presentIfDue(Clock::time_point now);  // true when a frame went to the window
     int msUntilScreenChange(Clock::time_point now) const;
-    bool present(bool show_cursor, bool always);
     void dropTextures();
     void readRefreshRate();
 

@@ -108,6 +108,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s\n", exit.message.c_str());
                 std::fflush(stderr);
                 host.showError(exit.message);
+            } else if (exit.code == 0 && !host.closedByPlayer) {
+                host.farewell();
             }
             return exit.code;
         }

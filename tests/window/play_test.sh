@@ -106,11 +106,22 @@ cursor_lit() { shoot blink && [ "$(cell_ink blink 33 1)" -gt 0 ]; }
 cursor_dark() { shoot blink && [ "$(cell_ink blink 33 1)" = 0 ]; }
 retry 10 cursor_lit && retry 10 cursor_dark && retry 10 cursor_lit || fail "census: no blinking cursor in column 33"
 
-# Enter leaves the census; Esc ends the game.
+# Enter leaves the census; Esc ends the game. The farewell line, white on
+# blue, stays in the window for a moment (about 1.5 s, no key needed) and
+# is left on standard output, as a DOS prompt would show it.
 keys Return
 retry 30 board_shown after "$row" "$col" || fail "Enter did not leave the census"
-keys Escape
+xdotool key Escape
+quit_at=$(date +%s%N)
+farewell_shown() { shoot farewell && [ "$(cell_max farewell 1 1)" = "255 255 255" ] && [ "$(cell_ink farewell 60 1)" = 0 ]; }
+retry 10 farewell_shown || fail "the farewell line did not show in the window"
+[ "$(pixel farewell 88 20)" = 0000AA ] || fail "farewell: the blank after Thank is $(pixel farewell 88 20), not blue"
 wait_for_exit 10
+lingered_ms=$(( ($(date +%s%N) - quit_at) / 1000000 ))
 [ "$exit_code" = 0 ] || fail "the game ended with exit code $exit_code, not 0"
 [ -s "$work/stderr" ] && fail "the game wrote to stderr"
+echo "the window closed $lingered_ms ms after Esc"
+[ "$lingered_ms" -ge 1400 ] || fail "the farewell stayed only $lingered_ms ms, not about 1.5 s"
+[ "$(cat "$work/stdout")" = "Thank You for playing Varnastelle v.1.04zu α1" ] ||
+    fail "standard output is not the farewell line: '$(cat "$work/stdout")'"
 echo "PASS"
