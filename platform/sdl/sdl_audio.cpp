@@ -73,7 +73,8 @@ void SdlSpeaker::sound(int frequency_hz) {
     SDL_LockAudioDevice(device);
     int64_t at = anchorSample + samplesSinceAnchor(now) + latency;
     if (reopened || (events.empty() && currentFrequency == 0 &&
-                    (at < renderedSamples + bufferSamples / 2 || at > renderedSamples + 4 * static_cast<int64_t>(bufferSamples)))) {
+                     (at < renderedSamples + bufferSamples / 2 ||
+                      at > renderedSamples + 4 * static_cast<int64_t>(bufferSamples)))) {
         anchorTime = now;
         anchorSample = renderedSamples;
         at = renderedSamples + latency;

@@ -56,8 +56,8 @@ private:
     Clock::time_point anchorTime{};
     int64_t anchorSample = 0;
     int64_t lastEventSample = 0;
-    bool available = false;  // a device could be opened
-    bool silenceQueued = true;        // the last event was silence
+    bool available = false;     // a device could be opened
+    bool silenceQueued = true;  // the last event was silence
     Clock::time_point lastEventTime{};
 
     // Audio thread only.

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <thread>
@@ -172,8 +172,8 @@ SdlHost::SdlHost(const WindowOptions& options) {
     const int scale = options.scale > 0 ? options.scale : startingScale();
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window = SDL_CreateWindow("Varnastelle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              screenWidth * scale, screenHeight * scale, flags);
+    window = SDL_CreateWindow("Varnastelle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth * scale,
+                              screenHeight * scale, flags);
     if (window == nullptr) {
         const std::string error = sdlError("cannot open the window");
         SDL_Quit();
@@ -207,6 +207,12 @@ SdlHost::~SdlHost() {
     SDL_Quit();
 }
 
+std::string SdlHost::rendererName() const {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return "?";
+    return info.name;
+}
+
 void SdlHost::readRefreshRate() {
     SDL_DisplayMode mode{};
     const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
@@ -231,33 +237,33 @@ bool SdlHost::pumpEvents() {
 
 void SdlHost::handleEvent(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_QUIT:
-        // Closing the window ends the game at once, from any screen.
-        closedByPlayer = true;
-        throw ProgramExit{0, {}};
-    case SDL_WINDOWEVENT:
-        switch (event.window.event) {
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: redrawNeeded = true; break;
-        case SDL_WINDOWEVENT_DISPLAY_CHANGED: readRefreshRate(); break;
+        case SDL_QUIT:
+            // Closing the window ends the game at once, from any screen.
+            closedByPlayer = true;
+            throw ProgramExit{0, {}};
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED: redrawNeeded = true; break;
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED: readRefreshRate(); break;
+                default: break;
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            dropTextures();
+            redrawNeeded = true;
+            break;
+        case SDL_KEYDOWN: handleKeyDown(event.key); break;
+        case SDL_TEXTINPUT:
+            if (!dropText) {
+                for (uint8_t character : textToCodePage437(event.text.text)) pushKey(character);
+                keyArrived();
+            }
+            break;
         default: break;
-        }
-        break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-        dropTextures();
-        redrawNeeded = true;
-        break;
-    case SDL_KEYDOWN: handleKeyDown(event.key); break;
-    case SDL_TEXTINPUT:
-        if (!dropText) {
-            for (uint8_t character : textToCodePage437(event.text.text)) pushKey(character);
-            keyArrived();
-        }
-        break;
-    default: break;
     }
 }
 
@@ -265,21 +271,21 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& key) {
     const KeyAction action = mapKeyDown(key.keysym.sym, key.keysym.mod);
     dropText = action.dropText;
     switch (action.kind) {
-    case KeyAction::nothing: break;
-    case KeyAction::character:
-        pushKey(action.code);
-        keyArrived();
-        break;
-    case KeyAction::extended:
-        pushExtendedKey(action.code);
-        keyArrived();
-        break;
-    case KeyAction::toggleFullscreen:
-        if (key.repeat == 0) toggleFullscreen();
-        break;
-    case KeyAction::saveScreenshot:
-        if (key.repeat == 0) saveScreenshot();
-        break;
+        case KeyAction::nothing: break;
+        case KeyAction::character:
+            pushKey(action.code);
+            keyArrived();
+            break;
+        case KeyAction::extended:
+            pushExtendedKey(action.code);
+            keyArrived();
+            break;
+        case KeyAction::toggleFullscreen:
+            if (key.repeat == 0) toggleFullscreen();
+            break;
+        case KeyAction::saveScreenshot:
+            if (key.repeat == 0) saveScreenshot();
+            break;
     }
 }
 
@@ -358,9 +364,9 @@ int SdlHost::idleSleepMs(Clock::time_point now) {
         revisionAtLastSleep = screenRevision();
         return 2;
     }
-    const auto now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+    const auto now_ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     const int to_next_hundredth = 10 - static_cast<int>(now_ms % 10);
     return std::clamp(std::min(to_next_hundredth, msUntilScreenChange(now)), 1, 10);
 }
@@ -415,7 +421,8 @@ std::string consoleText() {
     std::vector<std::string> rows;
     for (int row = 1; row <= consoleRows; ++row) {
         std::string text;
-        for (int column = 1; column <= consoleColumns; ++column) text += static_cast<char>(consoleCell(column, row).character);
+        for (int column = 1; column <= consoleColumns; ++column)
+            text += static_cast<char>(consoleCell(column, row).character);
         const size_t end = text.find_last_not_of(std::string(" \0", 2));
         rows.push_back(end == std::string::npos ? std::string() : cp437ToUtf8(text.substr(0, end + 1)));
     }

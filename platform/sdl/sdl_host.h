@@ -49,6 +49,9 @@ public:
     // presented; only its changed rows unless always. False when nothing
     // was presented (no change, or no texture). Public for the benchmark.
     bool present(bool show_cursor, bool always);
+    // SDL's name of the renderer in use ("software", "opengl", ...).
+    std::string rendererName() const;
+    SDL_Window* sdlWindow() const { return window; }
 
 private:
     using Clock = std::chrono::steady_clock;

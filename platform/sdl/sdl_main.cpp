@@ -64,29 +64,25 @@ Options parseOptions(int argc, char** argv) {
         const int choice = getopt_long(argc, argv, ":", longOptions, nullptr);
         if (choice == -1) break;
         switch (choice) {
-        case optHelp:
-            printUsage(stdout);
-            std::exit(0);
-        case optVersion:
-            std::puts("varnastelle " VARNA_VERSION);
-            std::exit(0);
-        case optFullscreen: options.window.fullscreen = true; break;
-        case optScale: {
-            const std::string text = optarg;
-            char* end = nullptr;
-            const long scale = std::strtol(text.c_str(), &end, 10);
-            if (text.empty() || *end != '\0' || scale < 1 || scale > 8) {
-                usageError("--scale takes a whole number from 1 to 8, not '" + text + "'");
+            case optHelp: printUsage(stdout); std::exit(0);
+            case optVersion: std::puts("varnastelle " VARNA_VERSION); std::exit(0);
+            case optFullscreen: options.window.fullscreen = true; break;
+            case optScale: {
+                const std::string text = optarg;
+                char* end = nullptr;
+                const long scale = std::strtol(text.c_str(), &end, 10);
+                if (text.empty() || *end != '\0' || scale < 1 || scale > 8) {
+                    usageError("--scale takes a whole number from 1 to 8, not '" + text + "'");
+                }
+                options.window.scale = static_cast<int>(scale);
+                break;
             }
-            options.window.scale = static_cast<int>(scale);
-            break;
-        }
-        case optDriveC:
-            if (*optarg == '\0') usageError("--drive-c needs a folder");
-            options.driveC = optarg;
-            break;
-        case ':': usageError(std::string(argv[previous]) + " needs a value");
-        default: usageError(std::string("unknown option '") + argv[previous] + "'");
+            case optDriveC:
+                if (*optarg == '\0') usageError("--drive-c needs a folder");
+                options.driveC = optarg;
+                break;
+            case ':': usageError(std::string(argv[previous]) + " needs a value");
+            default: usageError(std::string("unknown option '") + argv[previous] + "'");
         }
     }
     if (optind < argc) usageError(std::string("unexpected argument '") + argv[optind] + "'");
