@@ -63,6 +63,7 @@ void SdlSpeaker::sound(int frequency_hz) {
         }
     }
     const auto now = Clock::now();
+    const Clock::time_point previousEventTime = lastEventTime;
     lastEventTime = now;
     silenceQueued = frequency_hz == 0;
     // Events are placed two buffers ahead of the audio thread, so that one
@@ -79,6 +80,13 @@ void SdlSpeaker::sound(int frequency_hz) {
         anchorSample = renderedSamples;
         at = renderedSamples + latency;
     }
+    // A change that follows the last one after a delay of the game's own is
+    // placed exactly that delay later, however late the game thread woke.
+    const auto waited = std::chrono::milliseconds(waitedSinceLastEvent_ms);
+    if (!reopened && waitedSinceLastEvent_ms > 0 && now - previousEventTime < waited + std::chrono::milliseconds(50)) {
+        at = lastEventSample + waitedSinceLastEvent_ms * sampleRate / 1000;
+    }
+    waitedSinceLastEvent_ms = 0;
     at = std::max(at, lastEventSample);
     lastEventSample = at;
     events.push_back({at, frequency_hz});

@@ -25,6 +25,12 @@ public:
     // From now on a square wave at frequency_hz; 0 is silence.
     void sound(int frequency_hz);
 
+    // The game waited delay_ms (between a tone and the next change, as in
+    // its clicks and beeps). The next change is placed that far after the
+    // last one, not when the game thread got round to it, so that a busy
+    // machine cannot stretch a 5 ms click.
+    void gameWaited(int delay_ms) { waitedSinceLastEvent_ms += delay_ms; }
+
     // Called now and then by the game thread: after a second of silence
     // with nothing queued the device is closed, and the next tone opens it
     // again. (A paused SDL device keeps its audio thread waking as often as
@@ -59,6 +65,7 @@ private:
     bool available = false;     // a device could be opened
     bool silenceQueued = true;  // the last event was silence
     Clock::time_point lastEventTime{};
+    int64_t waitedSinceLastEvent_ms = 0;
 
     // Audio thread only.
     int currentFrequency = 0;

@@ -356,9 +356,13 @@ void SdlHost::keyTestFoundNothing() {
 
 // How long a key test that found nothing sleeps (a key wakes it at once).
 // While the picture keeps changing (the pause's flicker) the game polls
-// briskly; otherwise it wakes at the clock's next hundredth, the finest
-// step the game can see of the time, so a game in play costs next to
-// nothing.
+// briskly; otherwise it wakes on the next even hundredth of the clock. That
+// is finer than the DOS clock the game was made for (it moved in BIOS ticks
+// of 55 ms), and the half-second tick still falls on its hundredth: 50
+// hundredths are a whole number of these 20 ms steps, so once a tick has
+// run on an even hundredth every later one does too. Waking only every
+// 20 ms halves the cost of a game in play (1.0% of a core to 0.55% under
+// Xvfb here).
 int SdlHost::idleSleepMs(Clock::time_point now) {
     if (screenRevision() != revisionAtLastSleep) {
         revisionAtLastSleep = screenRevision();
@@ -367,8 +371,8 @@ int SdlHost::idleSleepMs(Clock::time_point now) {
     const auto now_ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
-    const int to_next_hundredth = 10 - static_cast<int>(now_ms % 10);
-    return std::clamp(std::min(to_next_hundredth, msUntilScreenChange(now)), 1, 10);
+    const int to_next_step = 20 - static_cast<int>(now_ms % 20);
+    return std::clamp(std::min(to_next_step, msUntilScreenChange(now)), 1, 20);
 }
 
 void SdlHost::waitForKey() {
@@ -402,6 +406,7 @@ TimeOfDay SdlHost::timeOfDay() {
 }
 
 void SdlHost::delay(int delay_ms) {
+    speakerDevice.gameWaited(delay_ms);
     const auto end = Clock::now() + std::chrono::milliseconds(delay_ms);
     pumpEvents();
     for (;;) {

@@ -6,6 +6,9 @@ set -euo pipefail
 : "${VARNASTELLE:?path of the varnastelle executable}"
 : "${FIXTURES:?path of tests/fixtures}"
 : "${SHOTS:?folder for the screenshots}"
+# Each test keeps its shots in a folder of its own: the tests run side by
+# side and take shots of the same names.
+SHOTS=$SHOTS/$(basename "$0" .sh)
 mkdir -p "$SHOTS"
 work=$(mktemp -d)
 xvfb_pid=
