@@ -18,31 +18,31 @@ KeyAction extended(uint8_t code) { return {KeyAction::extended, code, true}; }
 // Grey cursor keys, and the keypad's when Num Lock is off.
 int cursorScanCode(SDL_Keycode key, bool num_lock) {
     switch (key) {
-    case SDLK_HOME: return 71;
-    case SDLK_UP: return 72;
-    case SDLK_PAGEUP: return 73;
-    case SDLK_LEFT: return 75;
-    case SDLK_RIGHT: return 77;
-    case SDLK_END: return 79;
-    case SDLK_DOWN: return 80;
-    case SDLK_PAGEDOWN: return 81;
-    case SDLK_INSERT: return 82;
-    case SDLK_DELETE: return 83;
-    default: break;
+        case SDLK_HOME: return 71;
+        case SDLK_UP: return 72;
+        case SDLK_PAGEUP: return 73;
+        case SDLK_LEFT: return 75;
+        case SDLK_RIGHT: return 77;
+        case SDLK_END: return 79;
+        case SDLK_DOWN: return 80;
+        case SDLK_PAGEDOWN: return 81;
+        case SDLK_INSERT: return 82;
+        case SDLK_DELETE: return 83;
+        default: break;
     }
     if (num_lock) return 0;  // the keypad types its digits (text input)
     switch (key) {
-    case SDLK_KP_7: return 71;
-    case SDLK_KP_8: return 72;
-    case SDLK_KP_9: return 73;
-    case SDLK_KP_4: return 75;
-    case SDLK_KP_6: return 77;
-    case SDLK_KP_1: return 79;
-    case SDLK_KP_2: return 80;
-    case SDLK_KP_3: return 81;
-    case SDLK_KP_0: return 82;
-    case SDLK_KP_PERIOD: return 83;
-    default: return 0;
+        case SDLK_KP_7: return 71;
+        case SDLK_KP_8: return 72;
+        case SDLK_KP_9: return 73;
+        case SDLK_KP_4: return 75;
+        case SDLK_KP_6: return 77;
+        case SDLK_KP_1: return 79;
+        case SDLK_KP_2: return 80;
+        case SDLK_KP_3: return 81;
+        case SDLK_KP_0: return 82;
+        case SDLK_KP_PERIOD: return 83;
+        default: return 0;
     }
 }
 
@@ -61,14 +61,14 @@ KeyAction mapKeyDown(SDL_Keycode key, uint16_t modifiers) {
     if (key == SDLK_PRINTSCREEN) return {KeyAction::saveScreenshot, 0, true};
 
     switch (key) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return character(13);
-    case SDLK_ESCAPE: return character(27);
-    case SDLK_BACKSPACE: return character(8);
-    case SDLK_TAB: return character(9);
-    case SDLK_F11: return extended(133);
-    case SDLK_F12: return extended(134);
-    default: break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return character(13);
+        case SDLK_ESCAPE: return character(27);
+        case SDLK_BACKSPACE: return character(8);
+        case SDLK_TAB: return character(9);
+        case SDLK_F11: return extended(133);
+        case SDLK_F12: return extended(134);
+        default: break;
     }
 
     if (key >= SDLK_F1 && key <= SDLK_F10) {

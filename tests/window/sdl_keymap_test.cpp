@@ -1,8 +1,8 @@
 // The window's keyboard: SDL key events to the characters and extended codes
 // the PC BIOS gives, and typed text to code page 437.
-#include <gtest/gtest.h>
-
 #include "platform/sdl/sdl_keymap.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -125,11 +125,23 @@ TEST(SdlKeymap, TextBecomesCodePage437) {
         {"pound and yen", "\xC2\xA3\xC2\xA5", {156, 157}},
         {"alpha, full block, half blocks", "\xCE\xB1\xE2\x96\x88\xE2\x96\x84\xE2\x96\x80", {224, 219, 220, 223}},
         {"no-break space is 255", "\xC2\xA0", {255}},
-        {"euro sign has no place: dropped", "a\xE2\x82\xAC" "b", {'a', 'b'}},
+        {"euro sign has no place: dropped",
+         "a\xE2\x82\xAC"
+         "b",
+         {'a', 'b'}},
         {"emoji dropped", "\xF0\x9F\x98\x80x", {'x'}},
-        {"control characters dropped", "\x01\x1b\x7f" "c", {'c'}},
-        {"broken sequence dropped, what follows kept", "\xC3" "d\xE2\x96", {'d'}},
-        {"overlong encoding dropped", "\xE0\x81\x81" "e", {'e'}},
+        {"control characters dropped",
+         "\x01\x1b\x7f"
+         "c",
+         {'c'}},
+        {"broken sequence dropped, what follows kept",
+         "\xC3"
+         "d\xE2\x96",
+         {'d'}},
+        {"overlong encoding dropped",
+         "\xE0\x81\x81"
+         "e",
+         {'e'}},
     };
     for (const TextCase& c : cases) EXPECT_EQ(textToCodePage437(c.utf8), c.expected) << c.what;
 }
