@@ -18,7 +18,7 @@ echo "== tests"
 run_suite "$top/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DVARNA_SANITIZE=ON
+  run_suite "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DVARNA_SANITIZE=ON
 
 echo "== fuzzing the file readers and the game (libFuzzer, ${VARNA_FUZZ_SECONDS:=45} s each, side by side)"
 # New inputs go to build-fuzz/corpus/<target>, findings to build-fuzz/artifacts/.
