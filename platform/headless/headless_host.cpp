@@ -89,6 +89,13 @@ bool HeadlessHost::runCommands() {
     return false;
 }
 
+void HeadlessHost::runOpeningClockCommands() {
+    while (next_ < script_.size() && script_[next_].kind == CommandKind::clock) {
+        day_offset_ms_ = script_[next_].milliseconds - elapsed_ms_;
+        ++next_;
+    }
+}
+
 void HeadlessHost::finishAfterExit() {
     endSoundingTone();
     while (next_ < script_.size()) {

@@ -34,6 +34,11 @@ public:
     // remaining output commands are carried out on the final screen.
     void finishAfterExit();
 
+    // Sets the virtual clock from the "clock" commands that open the script,
+    // before the game starts: so they also choose the time the random
+    // generator is seeded from, and with it the game a script plays.
+    void runOpeningClockCommands();
+
 private:
     // Carries out commands until one queues keys (true) or a wait begins
     // (true); false when the script has run out.

@@ -11,6 +11,7 @@ int runHeadlessCommands(std::vector<Command> script, const std::string& drive_c,
     HeadlessHost host(std::move(script), out);
     attachHost(host);
     setDriveC(drive_c);
+    host.runOpeningClockCommands();
     try {
         try {
             runVarnastelle();
