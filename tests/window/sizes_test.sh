@@ -15,10 +15,12 @@ menu_shown() { shoot menu && [ "$(pixel menu 2 4)" != 000000 -o "$(pixel menu 3 
 retry 100 menu_shown || fail "the settings menu did not appear"
 keys Escape space space space
 
-# The board cell (r, c) of the fixture has colour ((r-1)*4 + c-1) mod 16; its
-# inside at (45c + 22, 45r + 22) of the 640x480 screen, scaled to the area.
+# The board cell (r, c) of the fixture has colour ((r-1)*4 + c-1) mod 16.
+# It is looked at (45c + 6, 45r + 6) of the 640x480 screen, scaled to the
+# area: inside the cell's fill, clear of its outline and of the cursor
+# block, which may stand on any cell (from 10 pixels in).
 cell_in() {  # NAME AREA_X AREA_Y AREA_W ROW COL: the colour there
-    local x=$(( $2 + (45 * $6 + 22) * $4 / 640 )) y=$(( $3 + (45 * $5 + 22) * $4 / 640 ))
+    local x=$(( $2 + (45 * $6 + 6) * $4 / 640 )) y=$(( $3 + (45 * $5 + 6) * $4 / 640 ))
     pixel "$1" "$x" "$y"
 }
 board_in() {  # NAME AREA_X AREA_Y AREA_W
@@ -46,8 +48,8 @@ retry 50 saved || fail "Print Screen saved no picture in the current folder"
 shot=$(ls "$work"/varnastelle-*.png | head -1)
 [ "$(identify -format %wx%h "$shot")" = 640x480 ] || fail "the saved picture is not 640x480"
 cp "$shot" "$SHOTS/print-screen.png"
-# It is the play screen as the game drew it: cell (2, 3) at (157, 112).
-saved_cell=$(convert "$shot" -format '%[hex:p{157,112}]' info: | cut -c1-6)
+# It is the play screen as the game drew it: cell (2, 3) at (141, 96).
+saved_cell=$(convert "$shot" -format '%[hex:p{141,96}]' info: | cut -c1-6)
 [ "$saved_cell" = "${palette[6]}" ] || fail "the saved picture shows $saved_cell for cell (2, 3), not ${palette[6]}"
 grep -q "screen saved as varnastelle-" "$work/stdout" || fail "no word on standard output of the saved picture"
 
