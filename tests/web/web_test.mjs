@@ -360,16 +360,25 @@ try {
     `the missing-data notice's heading is white on red (${heading.get('#ffffff') || 0} white, ${heading.get('#aa0000') || 0} red pixels)`);
   // The cursor blinks: screenshots a quarter second apart differ in one
   // character cell only.
-  const blinkShots = [];
-  for (let i = 0; i < 8; i++) { blinkShots.push(await screenshot()); await sleep(90); }
+  // On a loaded machine the page may be slow to paint: shots go on for up to
+  // four seconds, and a few more after the first change.
+  const blinkShots = [await screenshot()];
   let box = null;
-  for (const shot of blinkShots.slice(1)) {
+  let changedShots = 0;
+  const blinkDeadline = Date.now() + 4000;
+  while (Date.now() < blinkDeadline && changedShots < 3) {
+    await sleep(90);
+    const shot = await screenshot();
+    blinkShots.push(shot);
+    let changed = false;
     for (let y = 0; y < shot.height; y++) for (let x = 0; x < shot.width; x++) {
       const i = (y * shot.width + x) * 3;
       if (shot.rgb[i] !== blinkShots[0].rgb[i] || shot.rgb[i + 1] !== blinkShots[0].rgb[i + 1] || shot.rgb[i + 2] !== blinkShots[0].rgb[i + 2]) {
         box = box ? [Math.min(box[0], x), Math.min(box[1], y), Math.max(box[2], x), Math.max(box[3], y)] : [x, y, x, y];
+        changed = true;
       }
     }
+    if (changed) changedShots++;
   }
   const cellW = area.w / 80, cellH = area.h / 25;
   check(box !== null && box[2] - box[0] < cellW + 2 && box[3] - box[1] < cellH + 2,

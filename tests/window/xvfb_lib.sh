@@ -47,7 +47,9 @@ start_game() {
     (cd "$work" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER="${AUDIO_DRIVER:-dummy}" HOME="$work/home" \
         "$VARNASTELLE" "$@" >"$work/stdout" 2>"$work/stderr") &
     game_pid=$!
-    WIN=$(timeout 15 xdotool search --sync --name '^Varnastelle$' | head -1) || true
+    # This game's own window: one of a game started before may still be
+    # going away on a loaded machine.
+    WIN=$(timeout 15 xdotool search --sync --pid "$game_pid" --name '^Varnastelle$' | head -1) || true
     [ -n "$WIN" ] || fail "no window titled Varnastelle"
     xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
 }
