@@ -1,0 +1,11 @@
+// The window's renderer: a graphics card's when there is one, else SDL's
+// software renderer drawing into the window's own pixels.
+#pragma once
+
+#include <SDL.h>
+
+// software tells which of the two it is.
+SDL_Renderer* createRenderer(SDL_Window* window, bool& software);
+
+// The pixel format of the frame texture that the renderer copies fastest.
+Uint32 framePixelFormat(SDL_Window* window, bool software);
