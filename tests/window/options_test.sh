@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window's options that need no window: --help, --version, and the
-# usage errors (exit code 2, usage on stderr, nothing on stdout).
+# usage errors (exit code 2, usage on stderr, nothing on stdout); and the
+# message when there is no display at all.
 set -uo pipefail
 game=$1 version=$2
 out=$(mktemp) err=$(mktemp)
@@ -33,5 +34,8 @@ check "--drive-c without a value" 2 empty "--drive-c needs a value" -- --drive-c
 check "--drive-c empty" 2 empty "--drive-c needs a folder" -- --drive-c ""
 check "an argument" 2 empty "unexpected argument 'level3'" -- level3
 check "help wins over what follows" 0 "^Usage" empty -- --help --bogus
+# No display to open the window on: a clear message and exit code 1.
+(unset DISPLAY WAYLAND_DISPLAY; export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+ check "no display" 1 empty "^varnastelle: cannot start SDL video" --; exit "$failed") || failed=1
 [ "$failed" = 0 ] && echo PASS
 exit "$failed"
