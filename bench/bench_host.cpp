@@ -1,8 +1,9 @@
 #include "bench_host.h"
 
 #include "game/game_state.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "machine/keyboard.h"
+#include "machine/machine.h"
+#include "machine/power_on.h"
 
 BenchHost::BenchHost() {
     attachHost(*this);

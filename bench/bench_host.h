@@ -1,7 +1,7 @@
 // A host that does nothing, for measuring the game's own costs.
 #pragma once
 
-#include "platform/host.h"
+#include "machine/host.h"
 
 class BenchHost : public Host {
 public:

@@ -6,7 +6,7 @@
 #include "game/game_state.h"
 #include "game/random.h"
 #include "game/scan.h"
-#include "platform/graphics.h"
+#include "machine/graphics.h"
 #include "screens/play_screen.h"
 
 namespace {

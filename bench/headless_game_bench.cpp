@@ -4,10 +4,11 @@
 // farewell. This is the cost of the game's own code, with no host behind it.
 #include <benchmark/benchmark.h>
 
-#include "game/startup.h"
-#include "platform/dos_files.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "machine/dos_files.h"
+#include "machine/keyboard.h"
+#include "machine/machine.h"
+#include "machine/power_on.h"
+#include "program/startup.h"
 
 namespace {
 

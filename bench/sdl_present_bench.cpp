@@ -15,10 +15,11 @@
 
 #include "game/game_state.h"
 #include "game/random.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
-#include "platform/sdl/sdl_host.h"
+#include "hosts/sdl/sdl_host.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
+#include "machine/machine.h"
+#include "machine/power_on.h"
 #include "screens/play_screen.h"
 
 namespace {

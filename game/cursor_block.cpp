@@ -3,7 +3,6 @@
 #include "game/game_state.h"
 #include "game/random.h"
 #include "game/scan.h"
-#include "screens/play_screen.h"
 
 // The next cursor block's colour: one of the colours on the board, each
 // equally likely however many cells show it; from level 1 on, a chance of
@@ -92,11 +91,10 @@ void recolourCursorBlock() { gameState.cursorColour = static_cast<uint8_t>(rando
 // Writes the block into the board and issues the next one. The next colour
 // is chosen from the board with the planted cell but before the scan, so it
 // may be a colour the scan then removes; the choice is not made again.
-void plantCursorBlock(bool redraw_bars) {
+void plantCursorBlock() {
     gameState.board.at(gameState.cursorRow, gameState.cursorCol) = gameState.cursorColour & 15;
     chooseCursorColour();
     gameState.cursorRow = static_cast<int16_t>(1 + randomBelow(8));  // the row is drawn first
     gameState.cursorCol = static_cast<int16_t>(1 + randomBelow(8));
-    if (redraw_bars) redrawLimitBars();
     scanBoard();
 }

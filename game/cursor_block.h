@@ -6,4 +6,4 @@
 void chooseCursorColour();
 void moveCursorBlock(uint8_t extended_code);  // 71..81
 void recolourCursorBlock();
-void plantCursorBlock(bool redraw_bars);
+void plantCursorBlock();

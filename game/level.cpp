@@ -3,11 +3,11 @@
 #include "game/level.h"
 
 #include "game/random.h"
-#include "platform/console.h"
-#include "platform/dos_files.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
-#include "platform/speaker_clock.h"
+#include "machine/console.h"
+#include "machine/dos_files.h"
+#include "machine/graphics.h"
+#include "machine/machine.h"
+#include "machine/speaker_clock.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "game/random.h"
 
-#include "platform/speaker_clock.h"
+#include "machine/speaker_clock.h"
 
 // A 32-bit linear congruential generator (multiplier 134775813, increment 1)
 // with the draw taken from the high bits by multiplication, so the same seed

@@ -1,10 +1,7 @@
 #include "screens/level_title.h"
 
 #include "game/game_state.h"
-#include "game/random.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "screens/logo_picture.h"
+#include "machine/graphics.h"
 
 namespace {
 
@@ -43,15 +40,4 @@ void showLevelTitle() {
     clearViewport();
     setColour(levelTitleColour(gameState.level));
     drawText(levelTitleText(gameState.level));
-}
-
-void pauseGame() {
-    clearScreen();
-    // Flickers through colours 0..14 until a key waits; the key is left for
-    // the play loop.
-    do {
-        setColour(randomBelow(15));
-        drawTextAt(300, 150, "Game Paused.  Any Key");
-    } while (!keyPressed());
-    drawPanelLogo();
 }

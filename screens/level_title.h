@@ -1,4 +1,4 @@
-// The level title card and the pause screen.
+// The level title card.
 #pragma once
 
 #include <string>
@@ -6,4 +6,3 @@
 const std::string& levelTitleText(int level);
 int levelTitleColour(int level);
 void showLevelTitle();
-void pauseGame();

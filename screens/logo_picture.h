@@ -1,7 +1,7 @@
 // The logo picture "tarn.gfx": its reader and its two drawings.
 #pragma once
 
-#include "platform/dos_files.h"
+#include "machine/dos_files.h"
 
 // The drawing step: value v at column x, row y (both from 1).
 using LogoDrawingStep = void (*)(int x, int y, int v);

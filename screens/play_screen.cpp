@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/game_state.h"
-#include "platform/graphics.h"
+#include "machine/graphics.h"
 #include "screens/int_to_text.h"
 #include "screens/logo_picture.h"
 

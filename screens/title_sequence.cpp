@@ -1,8 +1,8 @@
 #include "screens/title_sequence.h"
 
 #include "game/game_state.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "machine/graphics.h"
+#include "machine/keyboard.h"
 #include "screens/logo_picture.h"
 
 namespace {

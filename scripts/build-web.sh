@@ -7,6 +7,6 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$top/build-web}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-emcmake cmake -S "$top/platform/browser" -B "$dir" -DVARNA_WERROR=ON >/dev/null
+emcmake cmake -S "$top/hosts/browser" -B "$dir" -DVARNA_WERROR=ON >/dev/null
 cmake --build "$dir" -j"$(nproc)"
 echo "Built $dir/site"

@@ -6,7 +6,7 @@
 // push the rest of the page down by one row.
 #include <string>
 
-#include "platform/console.h"
+#include "machine/console.h"
 #include "text/help_viewer.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include "text/notices.h"
 
 #include "game/game_state.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
+#include "machine/keyboard.h"
+#include "machine/machine.h"
 
 void showTurnsUsedUpNotice() {
     clearScreen();

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/keyboard.h"
+#include "machine/console.h"
+#include "machine/keyboard.h"
 
 namespace {
 

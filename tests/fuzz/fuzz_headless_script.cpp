@@ -10,7 +10,7 @@
 #include <sstream>
 #include <streambuf>
 
-#include "platform/headless/run_script.h"
+#include "hosts/headless/run_script.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/level.h"
+#include "machine/power_on.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

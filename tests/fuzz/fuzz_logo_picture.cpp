@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "game/game_state.h"
-#include "platform/graphics.h"
+#include "machine/graphics.h"
+#include "machine/power_on.h"
 #include "screens/logo_picture.h"
 #include "tests/fuzz/fuzz_support.h"
 

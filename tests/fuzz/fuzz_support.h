@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/host.h"
-#include "platform/machine.h"
+#include "machine/host.h"
+#include "machine/machine.h"
 
 class FuzzHost : public Host {
 public:

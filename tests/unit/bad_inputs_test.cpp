@@ -10,9 +10,9 @@
 #include <string>
 
 #include "game/game_state.h"
-#include "game/startup.h"
-#include "platform/dos_files.h"
-#include "platform/machine.h"
+#include "machine/dos_files.h"
+#include "machine/machine.h"
+#include "program/startup.h"
 #include "unit/test_host.h"
 
 namespace {

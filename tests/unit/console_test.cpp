@@ -1,12 +1,12 @@
-#include "platform/console.h"
+#include "machine/console.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "machine/graphics.h"
+#include "machine/keyboard.h"
+#include "machine/machine.h"
 #include "unit/test_host.h"
 
 namespace {
@@ -48,7 +48,7 @@ TEST_F(ConsoleTest, PowerOnIsABlankScreenInLightGreyOnBlack) {
     expectCursor(1, 1);
     EXPECT_EQ(currentTextColour(), 7);
     EXPECT_EQ(currentTextBackground(), 0);
-    EXPECT_FALSE(consoleAwaitingInput());
+    EXPECT_FALSE(awaitingKeyboardInput());
 }
 
 TEST_F(ConsoleTest, TextIsWrittenAtTheCursorInTheCurrentColoursAndWrapsAfterColumn80) {
@@ -215,7 +215,7 @@ TEST_F(ConsoleTest, ALineIsEchoedInTheCurrentColoursAndEnterEndsIt) {
     for (int c = 32; c <= 39; ++c) expectCell(c, 1, rowText(1, c, c)[0], 14, 1);
     expectCell(40, 1, ' ', 7, 0);
     expectCursor(1, 2);
-    EXPECT_FALSE(consoleAwaitingInput());
+    EXPECT_FALSE(awaitingKeyboardInput());
 }
 
 TEST_F(ConsoleTest, BackspaceAndEscEraseOnScreenAndInTheLine) {
@@ -324,7 +324,7 @@ TEST_F(ConsoleTest, AwaitingInputIsClearedWhenTheRunEndsDuringALine) {
     host.queueKeys("abc");  // no Enter: the test host ends the run
     std::string line;
     EXPECT_THROW(readLine(line), ProgramExit);
-    EXPECT_FALSE(consoleAwaitingInput());
+    EXPECT_FALSE(awaitingKeyboardInput());
 }
 
 }  // namespace

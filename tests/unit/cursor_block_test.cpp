@@ -214,7 +214,7 @@ TEST_F(CursorBlockTest, APlantingChoosesTheNextColourBeforeTheScan) {
     gameState.elapsedTicks = 4;
     gameState.movesMade = 6;
     gameState.score = 17;
-    plantCursorBlock(false);
+    plantCursorBlock();
 
     Board all_two;
     all_two.cells.fill(2);
@@ -238,7 +238,7 @@ TEST_F(CursorBlockTest, APlantingDrawsColourThenRowThenColumn) {
         gameState.cursorCol = 1;
         gameState.cursorColour = 11;
         seedRandom(seed);
-        plantCursorBlock(false);
+        plantCursorBlock();
 
         seedRandom(seed);
         const uint8_t colours[] = {0, 7, 11};
@@ -264,7 +264,7 @@ TEST_F(CursorBlockTest, PlantingOntoACellOfItsOwnColourStillUsesATurnAndScans) {
     gameState.cursorCol = 6;
     gameState.cursorColour = 4;
     gameState.turnsUsed = 10;
-    plantCursorBlock(false);
+    plantCursorBlock();
     EXPECT_EQ(gameState.board.at(3, 3), 4);
     EXPECT_EQ(gameState.turnsUsed, 11);
 }

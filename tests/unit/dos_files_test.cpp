@@ -1,4 +1,4 @@
-#include "platform/dos_files.h"
+#include "machine/dos_files.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "unit/test_host.h"
 
 namespace {

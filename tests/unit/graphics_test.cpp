@@ -2,7 +2,7 @@
 // clipping at any coordinates, both fonts, the drawing defaults, and a test
 // screen written as a PNG to look at.
 
-#include "platform/graphics.h"
+#include "machine/graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host_support/png_file.h"
-#include "platform/machine.h"
-#include "platform/screen_image.h"
+#include "hosts/common/png_file.h"
+#include "machine/machine.h"
+#include "machine/screen_image.h"
 #include "unit/test_host.h"
 
 namespace {

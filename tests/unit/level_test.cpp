@@ -8,9 +8,9 @@
 
 #include "game/game_state.h"
 #include "game/random.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
+#include "machine/machine.h"
 #include "unit/test_host.h"
 
 namespace {

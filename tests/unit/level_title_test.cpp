@@ -7,8 +7,9 @@
 
 #include "game/game_state.h"
 #include "game/random.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "machine/graphics.h"
+#include "machine/keyboard.h"
+#include "screens/pause_screen.h"
 #include "unit/screen_checks.h"
 #include "unit/test_host.h"
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/host_support/png_file.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/screen_image.h"
+#include "hosts/common/png_file.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
+#include "machine/keyboard.h"
+#include "machine/machine.h"
+#include "machine/screen_image.h"
 #include "screens/title_sequence.h"
 #include "unit/screen_checks.h"
 #include "unit/test_host.h"

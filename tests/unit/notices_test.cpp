@@ -6,9 +6,9 @@
 #include <string>
 
 #include "game/game_state.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
+#include "machine/keyboard.h"
 #include "unit/test_host.h"
 #include "unit/text_screen_checks.h"
 

@@ -1,4 +1,4 @@
-#include "game/play_loop.h"
+#include "program/play_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "game/game_state.h"
 #include "game/level.h"
 #include "game/random.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "machine/keyboard.h"
+#include "machine/machine.h"
 #include "unit/test_host.h"
 
 namespace {

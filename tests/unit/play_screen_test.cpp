@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "platform/graphics.h"
-#include "platform/host_support/png_file.h"
-#include "platform/machine.h"
-#include "platform/screen_image.h"
+#include "hosts/common/png_file.h"
+#include "machine/graphics.h"
+#include "machine/machine.h"
+#include "machine/screen_image.h"
 #include "screens/int_to_text.h"
 #include "screens/level_title.h"
 #include "unit/screen_checks.h"

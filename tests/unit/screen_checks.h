@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/graphics.h"
+#include "machine/graphics.h"
 
 // Graphics text of the 8x8 font at (x, y): every glyph pixel in colour, and,
 // when background is 0..15, every other pixel of the text cells in it.

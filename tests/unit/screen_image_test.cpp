@@ -1,16 +1,16 @@
 // Turning the screen into pixels: the framebuffer through the palette, the
 // text console in 8x16 cells with its cursor, and PNG files of both.
 
-#include "platform/screen_image.h"
+#include "machine/screen_image.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/host_support/png_file.h"
+#include "hosts/common/png_file.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
 #include "unit/test_host.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/game_state.h"
-#include "platform/console.h"
+#include "machine/console.h"
 #include "unit/test_host.h"
 #include "unit/text_screen_checks.h"
 

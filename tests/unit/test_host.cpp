@@ -3,9 +3,10 @@
 #include <filesystem>
 
 #include "game/game_state.h"
-#include "platform/dos_files.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "machine/dos_files.h"
+#include "machine/keyboard.h"
+#include "machine/machine.h"
+#include "machine/power_on.h"
 
 TestHost::TestHost() {
     attachHost(*this);

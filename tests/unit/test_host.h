@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
+#include "machine/host.h"
 
 struct ToneEvent {
     int frequency_hz;  // 0 is silence

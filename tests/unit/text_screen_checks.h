@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/machine.h"
+#include "machine/console.h"
+#include "machine/machine.h"
 
 // The characters of one row, trailing blanks cut.
 inline std::string consoleRowText(int row) {

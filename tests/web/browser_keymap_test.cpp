@@ -1,7 +1,7 @@
 // The browser's keymap, key by key: what each press gives the game (the
 // PC BIOS characters), and that it is what the window version gives for the
 // same key, where that is built alongside.
-#include "platform/browser/browser_keymap.h"
+#include "hosts/browser/browser_keymap.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #ifdef VARNA_COMPARE_SDL_KEYMAP
-#include "platform/sdl/sdl_keymap.h"
+#include "hosts/sdl/sdl_keymap.h"
 #endif
 
 namespace {

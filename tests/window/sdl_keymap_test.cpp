@@ -1,6 +1,6 @@
 // The window's keyboard: SDL key events to the characters and extended codes
 // the PC BIOS gives, and typed text to code page 437.
-#include "platform/sdl/sdl_keymap.h"
+#include "hosts/sdl/sdl_keymap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,164 @@
+#include "hosts/browser/browser_host.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "hosts/browser/browser_keymap.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
+#include "machine/keyboard.h"
+#include "machine/machine.h"
+
+// The page's side (browser_library.js).
+extern "C" {
+double varna_js_now_ms();
+void varna_js_time_of_day(int* parts);
+int varna_js_ms_to_next_hundredth();
+void varna_js_present(const uint8_t* rgba, int width, int height);
+void varna_js_speaker(int frequency_hz, double at_ms);
+void varna_js_wait(int ms, int wakeable);  // sleeps; a key press ends a wakeable sleep early
+void varna_js_toggle_fullscreen();
+}
+
+namespace {
+
+constexpr double blinkHalfPeriodMs = 250;
+BrowserHost* running = nullptr;
+
+}  // namespace
+
+BrowserHost* runningBrowserHost() { return running; }
+
+BrowserHost::BrowserHost() {
+    running = this;
+    blinkEpoch = varna_js_now_ms();
+    rgba.assign(static_cast<size_t>(screenWidth) * screenHeight * 4, 255);
+}
+
+BrowserHost::~BrowserHost() {
+    if (running == this) running = nullptr;
+}
+
+// ---- presenting ----
+
+bool BrowserHost::cursorShown(double now_ms) const {
+    if (!awaitingKeyboardInput() || inGraphicsMode()) return false;
+    return static_cast<long long>((now_ms - blinkEpoch) / blinkHalfPeriodMs) % 2 == 0;
+}
+
+int BrowserHost::msUntilBlink(double now_ms) const {
+    if (!awaitingKeyboardInput() || inGraphicsMode()) return 1000;
+    const double into_phase = std::fmod(now_ms - blinkEpoch, blinkHalfPeriodMs);
+    return static_cast<int>(blinkHalfPeriodMs - into_phase) + 1;
+}
+
+void BrowserHost::presentIfChanged() {
+    const bool cursor = cursorShown(varna_js_now_ms());
+    if (presentedOnce && screenRevision() == presentedRevision && cursor == presentedCursor) return;
+    presentedRevision = screenRevision();
+    presentedCursor = cursor;
+    presentedOnce = true;
+    present(cursor);
+}
+
+void BrowserHost::present(bool show_cursor) {
+    renderScreen(image, show_cursor);
+    const size_t pixels = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+    if (rgba.size() < pixels * 4) rgba.assign(pixels * 4, 255);
+    for (size_t i = 0; i < pixels; ++i) {
+        rgba[i * 4] = image.rgb[i * 3];
+        rgba[i * 4 + 1] = image.rgb[i * 3 + 1];
+        rgba[i * 4 + 2] = image.rgb[i * 3 + 2];
+        rgba[i * 4 + 3] = 255;
+    }
+    varna_js_present(rgba.data(), image.width, image.height);
+}
+
+void BrowserHost::presentNow() {
+    presentedOnce = false;
+    presentIfChanged();
+}
+
+void BrowserHost::sleepMs(int ms) {
+    onlyDelaysSinceTone = false;
+    varna_js_wait(ms, 1);
+}
+
+// ---- the machine's calls ----
+
+// The keyboard test hands the browser a turn. While the picture keeps
+// changing (the pause's flicker) the game polls briskly; otherwise it sleeps
+// until the clock's next hundredth, the finest step of time the game sees,
+// or until a key arrives, so a tab with a game in play costs little.
+void BrowserHost::keyTestFoundNothing() {
+    presentIfChanged();
+    int ms = std::clamp(varna_js_ms_to_next_hundredth(), 1, 10);
+    if (screenRevision() != revisionAtLastSleep) {
+        revisionAtLastSleep = screenRevision();
+        ms = 0;
+    }
+    sleepMs(std::min(ms, msUntilBlink(varna_js_now_ms())));
+}
+
+void BrowserHost::waitForKey() {
+    while (keysWaiting() == 0) {
+        presentIfChanged();
+        sleepMs(std::clamp(msUntilBlink(varna_js_now_ms()), 1, 1000));
+    }
+}
+
+TimeOfDay BrowserHost::timeOfDay() {
+    int parts[4] = {0, 0, 0, 0};
+    varna_js_time_of_day(parts);
+    TimeOfDay t;
+    t.hours = parts[0];
+    t.minutes = parts[1];
+    t.seconds = std::min(parts[2], 59);
+    t.hundredths = parts[3];
+    return t;
+}
+
+void BrowserHost::delay(int delay_ms) {
+    presentIfChanged();
+    const bool only_delays = onlyDelaysSinceTone;
+    varna_js_wait(delay_ms, 0);
+    onlyDelaysSinceTone = only_delays;
+    delayedSinceTone += delay_ms;
+}
+
+void BrowserHost::speaker(int frequency_hz) {
+    const double now = varna_js_now_ms();
+    double at = onlyDelaysSinceTone ? lastToneEvent + delayedSinceTone : now;
+    at = std::max(at, lastToneEvent);
+    lastToneEvent = at;
+    delayedSinceTone = 0;
+    onlyDelaysSinceTone = true;
+    varna_js_speaker(frequency_hz, at);
+}
+
+void BrowserHost::keyArrived() { blinkEpoch = varna_js_now_ms(); }
+
+// ---- the page's calls ----
+
+// A keydown event: returns 1 when the page is to keep the browser from its
+// own use of the key.
+extern "C" EMSCRIPTEN_KEEPALIVE int varna_key_down(const char* code, const char* key, int modifiers) {
+    const BrowserKeyAction action = mapBrowserKeyDown(code, key, static_cast<unsigned>(modifiers));
+    BrowserHost* host = runningBrowserHost();
+    if (host == nullptr) return 0;
+    switch (action.kind) {
+        case BrowserKeyAction::nothing: break;
+        case BrowserKeyAction::character:
+            pushKey(action.code);
+            host->keyArrived();
+            break;
+        case BrowserKeyAction::extended:
+            pushExtendedKey(action.code);
+            host->keyArrived();
+            break;
+        case BrowserKeyAction::toggleFullscreen: varna_js_toggle_fullscreen(); break;
+    }
+    return action.preventDefault ? 1 : 0;
+}

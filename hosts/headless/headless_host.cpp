@@ -1,0 +1,153 @@
+#include "hosts/headless/headless_host.h"
+
+#include <ostream>
+
+#include "hosts/common/png_file.h"
+#include "machine/console.h"
+#include "machine/cp437.h"
+#include "machine/graphics.h"
+#include "machine/keyboard.h"
+#include "machine/screen_image.h"
+#include "program/state_json.h"
+
+namespace {
+constexpr int64_t dayMs = 24LL * 3600 * 1000;
+}
+
+HeadlessHost::HeadlessHost(std::vector<Command> script, std::ostream& out) : script_(std::move(script)), out_(out) {}
+
+void HeadlessHost::keyTestFoundNothing() {
+    if (waiting_) {
+        // Each empty key test during a wait lets one millisecond pass; the
+        // commands after the wait run at the first key test after its end.
+        if (elapsed_ms_ < wait_end_ms_) {
+            ++elapsed_ms_;
+            return;
+        }
+        waiting_ = false;
+    }
+    if (!runCommands()) throw ScriptEnded{};
+}
+
+void HeadlessHost::waitForKey() {
+    // Nothing but time can pass while the game blocks for a key: a wait in
+    // progress, and any wait the script begins now, is over at once.
+    for (;;) {
+        if (waiting_) {
+            if (elapsed_ms_ < wait_end_ms_) elapsed_ms_ = wait_end_ms_;
+            waiting_ = false;
+        }
+        if (keysWaiting() > 0) return;
+        if (!runCommands()) throw ScriptEnded{};
+    }
+}
+
+TimeOfDay HeadlessHost::timeOfDay() {
+    const int64_t day_ms = ((elapsed_ms_ + day_offset_ms_) % dayMs + dayMs) % dayMs;
+    TimeOfDay now;
+    now.hours = static_cast<int>(day_ms / 3600000);
+    now.minutes = static_cast<int>(day_ms / 60000 % 60);
+    now.seconds = static_cast<int>(day_ms / 1000 % 60);
+    now.hundredths = static_cast<int>(day_ms / 10 % 100);
+    return now;
+}
+
+void HeadlessHost::delay(int delay_ms) {
+    if (delay_ms > 0) elapsed_ms_ += delay_ms;
+}
+
+void HeadlessHost::speaker(int frequency_hz) {
+    endSoundingTone();
+    if (frequency_hz > 0) {
+        sounding_hz_ = frequency_hz;
+        sounding_since_ms_ = elapsed_ms_;
+    }
+}
+
+void HeadlessHost::endSoundingTone() {
+    if (sounding_hz_ > 0) finished_tones_.push_back({sounding_hz_, elapsed_ms_ - sounding_since_ms_});
+    sounding_hz_ = 0;
+}
+
+bool HeadlessHost::runCommands() {
+    while (next_ < script_.size()) {
+        const Command& command = script_[next_++];
+        switch (command.kind) {
+            case CommandKind::clock: day_offset_ms_ = command.milliseconds - elapsed_ms_; break;
+            case CommandKind::key:
+            case CommandKind::type:
+                for (uint8_t character : command.keys) pushKey(character);
+                if (!command.keys.empty()) return true;
+                break;
+            case CommandKind::wait:
+                waiting_ = true;
+                wait_end_ms_ = elapsed_ms_ + command.milliseconds;
+                return true;
+            default: runOutputCommand(command); break;
+        }
+    }
+    return false;
+}
+
+void HeadlessHost::runOpeningClockCommands() {
+    while (next_ < script_.size() && script_[next_].kind == CommandKind::clock) {
+        day_offset_ms_ = script_[next_].milliseconds - elapsed_ms_;
+        ++next_;
+    }
+}
+
+void HeadlessHost::finishAfterExit() {
+    endSoundingTone();
+    while (next_ < script_.size()) {
+        const Command& command = script_[next_++];
+        if (isOutputCommand(command.kind)) runOutputCommand(command);
+    }
+}
+
+void HeadlessHost::printTones() {
+    // Only finished tones: one still sounding is printed by a later "tones",
+    // with its whole length.
+    for (const Tone& tone : finished_tones_) out_ << "tone " << tone.frequency_hz << ' ' << tone.length_ms << '\n';
+    finished_tones_.clear();
+}
+
+void HeadlessHost::runOutputCommand(const Command& command) {
+    switch (command.kind) {
+        case CommandKind::screen:
+            out_ << "--- screen\n";
+            for (int row = 1; row <= consoleRows; ++row) {
+                std::string line;
+                size_t kept = 0;
+                for (int column = 1; column <= consoleColumns; ++column) {
+                    const uint8_t character = consoleCell(column, row).character;
+                    appendUtf8(line, cp437ToUnicode(character));
+                    if (character != 0 && character != ' ') kept = line.size();
+                }
+                line.resize(kept);
+                out_ << line << '\n';
+            }
+            out_ << "---\n";
+            break;
+        case CommandKind::state: out_ << stateJson() << '\n'; break;
+        case CommandKind::pixel: out_ << pixelAt(command.x, command.y) << '\n'; break;
+        case CommandKind::cell: {
+            const ConsoleCell cell = consoleCell(command.x, command.y);
+            out_ << static_cast<int>(cell.character) << ' ' << static_cast<int>(cell.foreground) << ' '
+                 << static_cast<int>(cell.background) << '\n';
+            break;
+        }
+        case CommandKind::shot: {
+            ScreenImage image;
+            renderScreen(image, false);
+            std::string error;
+            if (!writePng(command.file, image, &error))
+                throw HarnessError{"script line " + std::to_string(command.line) +
+                                   ": shot not written: " + (error.empty() ? command.file : error)};
+            break;
+        }
+        case CommandKind::tones: printTones(); break;
+        case CommandKind::mode: out_ << (inGraphicsMode() ? "graphics" : "text") << '\n'; break;
+        default: break;
+    }
+    out_.flush();
+}

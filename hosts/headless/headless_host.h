@@ -1,0 +1,68 @@
+// The headless host: the game on a virtual clock, with its keys taken from a
+// script and what the script asks for printed to standard output.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "hosts/headless/script.h"
+#include "machine/host.h"
+
+// Thrown from inside the game when the script has run out while the game
+// still wants keys; caught by main, which ends the run with "end of script".
+struct ScriptEnded {};
+
+// A command that could not be carried out (a shot that cannot be written):
+// a fault of the test, not of the game.
+struct HarnessError {
+    std::string message;
+};
+
+class HeadlessHost : public Host {
+public:
+    HeadlessHost(std::vector<Command> script, std::ostream& out);
+
+    void keyTestFoundNothing() override;
+    void waitForKey() override;
+    TimeOfDay timeOfDay() override;
+    void delay(int delay_ms) override;
+    void speaker(int frequency_hz) override;
+
+    // After the game has ended: the speaker falls silent, and the script's
+    // remaining output commands are carried out on the final screen.
+    void finishAfterExit();
+
+    // Sets the virtual clock from the "clock" commands that open the script,
+    // before the game starts: so they also choose the time the random
+    // generator is seeded from, and with it the game a script plays.
+    void runOpeningClockCommands();
+
+private:
+    // Carries out commands until one queues keys (true) or a wait begins
+    // (true); false when the script has run out.
+    bool runCommands();
+    void runOutputCommand(const Command& command);
+    void printTones();
+    void endSoundingTone();
+
+    std::vector<Command> script_;
+    size_t next_ = 0;
+    std::ostream& out_;
+
+    // Virtual time: elapsed_ms only moves forward (waits, delays); the time
+    // of day is elapsed_ms plus an offset that "clock" sets.
+    int64_t elapsed_ms_ = 0;
+    int64_t day_offset_ms_ = 12LL * 3600 * 1000;
+    bool waiting_ = false;
+    int64_t wait_end_ms_ = 0;
+
+    struct Tone {
+        int frequency_hz;
+        int64_t length_ms;
+    };
+    std::vector<Tone> finished_tones_;
+    int sounding_hz_ = 0;  // 0: silent
+    int64_t sounding_since_ms_ = 0;
+};

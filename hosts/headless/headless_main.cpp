@@ -1,0 +1,90 @@
+// varnastelle-headless: the game driven by a script, on a virtual clock, for
+// tests and tools. See the usage text below.
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "hosts/common/default_drive.h"
+#include "hosts/headless/run_script.h"
+#include "hosts/headless/script.h"
+
+namespace {
+
+constexpr const char* usage =
+    "usage: varnastelle-headless [--drive-c DIR] [SCRIPT]\n"
+    "Plays Varnastelle with keys from SCRIPT (standard input when none is\n"
+    "given, or \"-\") on a virtual clock that starts at 12:00:00.00, and prints\n"
+    "what the script asks for. One command a line; blank lines and lines\n"
+    "starting with # are ignored:\n"
+    "  clock HH:MM:SS.hh   set the time of day (at the top of the script: the\n"
+    "                      time the game starts at, and is seeded from)\n"
+    "  key NAME ...        queue keys: a printable character, Enter Esc Space\n"
+    "                      Backspace Tab Up Down Left Right Home End PgUp PgDn\n"
+    "                      Insert Delete F1..F12, or code:N (character N)\n"
+    "  type TEXT           queue the characters of the rest of the line\n"
+    "  wait MS             let MS milliseconds of virtual time pass\n"
+    "  screen              print the text console\n"
+    "  state               print the game's records as one JSON line\n"
+    "  pixel X Y           print the colour of a graphics pixel\n"
+    "  cell COL ROW        print a text cell: code, foreground, background\n"
+    "  shot FILE           write the screen as a PNG\n"
+    "  tones               print the speaker tones since the last \"tones\"\n"
+    "  mode                print graphics or text\n"
+    "Commands run when the game tests the keyboard and finds no key. When the\n"
+    "game ends, the remaining printing commands run, then \"exit N\".\n"
+    "Options:\n"
+    "  --drive-c DIR       the folder that is drive C (default: the game's own)\n"
+    "  --help              show this text\n";
+
+int usageError(const std::string& what) {
+    std::cerr << "varnastelle-headless: " << what << '\n' << usage;
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string drive_c;
+    std::string script_name;
+    bool have_script = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help") {
+            std::cout << usage;
+            return 0;
+        } else if (arg == "--drive-c") {
+            if (i + 1 >= argc) return usageError("--drive-c needs a folder");
+            drive_c = argv[++i];
+        } else if (arg.rfind("--drive-c=", 0) == 0) {
+            drive_c = arg.substr(10);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usageError("unknown option " + arg);
+        } else if (have_script) {
+            return usageError("only one script may be given");
+        } else {
+            script_name = arg;
+            have_script = true;
+        }
+    }
+    if (drive_c.empty()) drive_c = defaultDriveC();
+
+    std::vector<Command> script;
+    try {
+        if (!have_script || script_name == "-") {
+            script = parseScript(std::cin);
+        } else {
+            std::ifstream in(script_name, std::ios::binary);
+            if (!in) {
+                std::cerr << "varnastelle-headless: cannot read the script " << script_name << '\n';
+                return 2;
+            }
+            script = parseScript(in);
+        }
+    } catch (const ScriptError& error) {
+        std::cerr << "varnastelle-headless: " << (have_script ? script_name : std::string("standard input")) << ": "
+                  << error.message << '\n';
+        return 2;
+    }
+
+    return runHeadlessCommands(std::move(script), drive_c, std::cout, std::cerr);
+}

@@ -1,0 +1,193 @@
+#include "hosts/headless/script.h"
+
+#include <charconv>
+#include <sstream>
+
+#include "machine/cp437.h"
+
+namespace {
+
+struct NamedKey {
+    const char* name;
+    bool extended;  // 0 first, then the code
+    uint8_t code;
+};
+
+// The characters the BIOS gives for these keys, the same as the window host.
+constexpr NamedKey namedKeys[] = {
+    {"Enter", false, 13}, {"Esc", false, 27}, {"Space", false, 32}, {"Backspace", false, 8}, {"Tab", false, 9},
+    {"Up", true, 72},     {"Down", true, 80}, {"Left", true, 75},   {"Right", true, 77},     {"Home", true, 71},
+    {"End", true, 79},    {"PgUp", true, 73}, {"PgDn", true, 81},   {"Insert", true, 82},    {"Delete", true, 83},
+    {"F1", true, 59},     {"F2", true, 60},   {"F3", true, 61},     {"F4", true, 62},        {"F5", true, 63},
+    {"F6", true, 64},     {"F7", true, 65},   {"F8", true, 66},     {"F9", true, 67},        {"F10", true, 68},
+    {"F11", true, 133},   {"F12", true, 134},
+};
+
+[[noreturn]] void fail(int line, const std::string& what) {
+    throw ScriptError{"script line " + std::to_string(line) + ": " + what};
+}
+
+// A whole decimal number, nothing else.
+bool parseNumber(const std::string& text, int64_t& value) {
+    if (text.empty()) return false;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (*first == '+') ++first;
+    const auto [end, error] = std::from_chars(first, last, value);
+    return error == std::errc{} && end == last;
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> result;
+    for (std::string word; in >> word;) result.push_back(word);
+    return result;
+}
+
+// HH:MM:SS.hh as milliseconds after midnight.
+bool parseTimeOfDay(const std::string& text, int64_t& milliseconds) {
+    if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') return false;
+    int64_t hours = 0, minutes = 0, seconds = 0, hundredths = 0;
+    if (!parseNumber(text.substr(0, 2), hours) || !parseNumber(text.substr(3, 2), minutes) ||
+        !parseNumber(text.substr(6, 2), seconds) || !parseNumber(text.substr(9, 2), hundredths))
+        return false;
+    if (hours > 23 || minutes > 59 || seconds > 59 || hundredths > 99) return false;
+    if (hours < 0 || minutes < 0 || seconds < 0 || hundredths < 0) return false;
+    milliseconds = ((hours * 60 + minutes) * 60 + seconds) * 1000 + hundredths * 10;
+    return true;
+}
+
+// The characters of "type" text: UTF-8 turned back into PC characters, so
+// that a script may type an accented letter as it shows on screen.
+bool typedCharacters(const std::string& text, std::vector<uint8_t>& out) {
+    std::vector<char32_t> code_points;
+    if (!decodeUtf8(text, code_points)) return false;
+    for (char32_t code_point : code_points) {
+        const std::optional<uint8_t> character = unicodeToCp437(code_point);
+        if (!character) return false;
+        out.push_back(*character);
+    }
+    return true;
+}
+
+Command parseLine(const std::string& text, int line) {
+    const size_t name_end = text.find_first_of(" \t");
+    const std::string name = text.substr(0, name_end);
+    const std::string rest = name_end == std::string::npos ? std::string() : text.substr(name_end + 1);
+    const std::vector<std::string> args = words(rest);
+
+    Command command;
+    command.line = line;
+    auto expectArguments = [&](size_t count, const char* usage) {
+        if (args.size() != count) fail(line, std::string("expected \"") + usage + "\"");
+    };
+    auto number = [&](const std::string& word, const char* usage) {
+        int64_t value = 0;
+        if (!parseNumber(word, value) || value < -1000000 || value > 1000000)
+            fail(line, "\"" + word + "\" is no number; expected \"" + usage + "\"");
+        return static_cast<int>(value);
+    };
+
+    if (name == "clock") {
+        command.kind = CommandKind::clock;
+        expectArguments(1, "clock HH:MM:SS.hh");
+        if (!parseTimeOfDay(args[0], command.milliseconds))
+            fail(line, "\"" + args[0] + "\" is no time of day; expected \"clock HH:MM:SS.hh\"");
+    } else if (name == "key") {
+        command.kind = CommandKind::key;
+        if (args.empty()) fail(line, "expected \"key NAME ...\"");
+        for (const std::string& key : args) {
+            const std::vector<uint8_t> characters = keyNameCharacters(key);
+            if (characters.empty())
+                fail(line, "unknown key \"" + key +
+                               "\": expected a printable character, Enter Esc Space Backspace Tab Up Down Left Right "
+                               "Home End PgUp PgDn Insert Delete F1..F12 or code:N (N 0 to 255)");
+            command.keys.insert(command.keys.end(), characters.begin(), characters.end());
+        }
+    } else if (name == "type") {
+        command.kind = CommandKind::type;
+        if (!typedCharacters(rest, command.keys))
+            fail(line, "\"type\" text holds a character that the PC character set does not have");
+    } else if (name == "wait") {
+        command.kind = CommandKind::wait;
+        expectArguments(1, "wait MS");
+        if (!parseNumber(args[0], command.milliseconds) || command.milliseconds < 0 ||
+            command.milliseconds > 100LL * 24 * 3600 * 1000)
+            fail(line, "\"" + args[0] + "\" is no number of milliseconds; expected \"wait MS\"");
+    } else if (name == "screen" || name == "state" || name == "tones" || name == "mode") {
+        command.kind = name == "screen"  ? CommandKind::screen
+                       : name == "state" ? CommandKind::state
+                       : name == "tones" ? CommandKind::tones
+                                         : CommandKind::mode;
+        expectArguments(0, name.c_str());
+    } else if (name == "pixel") {
+        command.kind = CommandKind::pixel;
+        expectArguments(2, "pixel X Y");
+        command.x = number(args[0], "pixel X Y");
+        command.y = number(args[1], "pixel X Y");
+    } else if (name == "cell") {
+        command.kind = CommandKind::cell;
+        expectArguments(2, "cell COL ROW");
+        command.x = number(args[0], "cell COL ROW");
+        command.y = number(args[1], "cell COL ROW");
+        if (command.x < 1 || command.x > 80 || command.y < 1 || command.y > 25)
+            fail(line, "cell " + args[0] + " " + args[1] + " is off the screen: columns 1 to 80, rows 1 to 25");
+    } else if (name == "shot") {
+        command.kind = CommandKind::shot;
+        expectArguments(1, "shot FILE");
+        command.file = args[0];
+    } else {
+        fail(line, "unknown command \"" + name +
+                       "\": expected clock, key, type, wait, screen, state, pixel, cell, shot, tones or mode");
+    }
+    return command;
+}
+
+}  // namespace
+
+bool isOutputCommand(CommandKind kind) {
+    switch (kind) {
+        case CommandKind::clock:
+        case CommandKind::key:
+        case CommandKind::type:
+        case CommandKind::wait: return false;
+        default: return true;
+    }
+}
+
+std::vector<uint8_t> keyNameCharacters(const std::string& name) {
+    if (name.size() == 1) {
+        const auto character = static_cast<uint8_t>(name[0]);
+        if (character > 32 && character < 127) return {character};
+        return {};
+    }
+    for (const NamedKey& key : namedKeys) {
+        if (name == key.name) {
+            if (key.extended) return {0, key.code};
+            return {key.code};
+        }
+    }
+    // One character of the PC set beyond ASCII, written as it shows ("é").
+    std::vector<uint8_t> typed;
+    if (typedCharacters(name, typed) && typed.size() == 1 && typed[0] >= 128) return typed;
+    if (name.rfind("code:", 0) == 0) {
+        int64_t value = 0;
+        if (parseNumber(name.substr(5), value) && value >= 0 && value <= 255) return {static_cast<uint8_t>(value)};
+    }
+    return {};
+}
+
+std::vector<Command> parseScript(std::istream& in) {
+    std::vector<Command> commands;
+    int line = 0;
+    for (std::string text; std::getline(in, text);) {
+        ++line;
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        // Leading blanks are allowed; "type" keeps everything after its one
+        // separating blank.
+        const size_t start = text.find_first_not_of(" \t");
+        if (start == std::string::npos || text[start] == '#') continue;
+        commands.push_back(parseLine(text.substr(start), line));
+    }
+    return commands;
+}

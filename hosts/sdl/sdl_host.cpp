@@ -1,0 +1,349 @@
+#include "hosts/sdl/sdl_host.h"
+
+#include <SDL_syswm.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+#include "hosts/common/png_file.h"
+#include "hosts/sdl/sdl_renderer.h"
+#include "machine/console.h"
+#include "machine/cp437.h"
+#include "machine/graphics.h"
+#include "machine/keyboard.h"
+#include "machine/machine.h"
+
+namespace {
+
+std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+// The largest window of whole multiples of 640x480 that fits the desktop,
+// no more than 2x.
+int startingScale() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    constexpr int decorations = 32;  // a title bar
+    return usable.w >= 2 * screenWidth && usable.h >= 2 * screenHeight + decorations ? 2 : 1;
+}
+
+// The X server connection's socket, or -1 under other video drivers.
+int x11ConnectionOf(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 &&
+        info.info.x11.display != nullptr) {
+        return ConnectionNumber(info.info.x11.display);
+    }
+#else
+    (void)window;
+#endif
+    return -1;
+}
+
+}  // namespace
+
+SdlHost::SdlHost(const WindowOptions& options) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(sdlError("cannot start SDL video"));
+    const int scale = options.scale > 0 ? options.scale : startingScale();
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window = SDL_CreateWindow("Varnastelle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth * scale,
+                              screenHeight * scale, flags);
+    if (window == nullptr) {
+        const std::string error = sdlError("cannot open the window");
+        SDL_Quit();
+        throw std::runtime_error(error);
+    }
+    SDL_SetWindowMinimumSize(window, screenWidth / 4, screenHeight / 4);
+    renderer = createRenderer(window, softwareRenderer);
+    if (renderer == nullptr) {
+        const std::string error = sdlError("cannot draw in the window");
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        throw std::runtime_error(error);
+    }
+    frameFormat = framePixelFormat(window, softwareRenderer);
+    xConnection = x11ConnectionOf(window);
+    readRefreshRate();
+    SDL_StartTextInput();
+
+    // No sound device: the game goes on in silence.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !speakerDevice.open()) {
+        std::fprintf(stderr, "varnastelle: no sound (%s)\n", SDL_GetError());
+    }
+    blinkEpoch = Clock::now();
+    lastPresent = Clock::now() - refreshInterval;
+}
+
+SdlHost::~SdlHost() {
+    dropTextures();
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+
+std::string SdlHost::rendererName() const {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return "?";
+    return info.name;
+}
+
+void SdlHost::readRefreshRate() {
+    SDL_DisplayMode mode{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    int hz = 60;
+    if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 24 && mode.refresh_rate <= 500) {
+        hz = mode.refresh_rate;
+    }
+    refreshInterval = std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(1000000 / hz));
+}
+
+// ---- events and keys ----
+
+bool SdlHost::pumpEvents() {
+    bool any = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        any = true;
+        handleEvent(event);
+    }
+    return any;
+}
+
+void SdlHost::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            // Closing the window ends the game at once, from any screen.
+            closedByPlayer = true;
+            throw ProgramExit{0, {}};
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED: redrawNeeded = true; break;
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED: readRefreshRate(); break;
+                default: break;
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            dropTextures();
+            redrawNeeded = true;
+            break;
+        case SDL_KEYDOWN: handleKeyDown(event.key); break;
+        case SDL_TEXTINPUT:
+            if (!dropText) {
+                for (uint8_t character : textToCodePage437(event.text.text)) pushKey(character);
+                keyArrived();
+            }
+            break;
+        default: break;
+    }
+}
+
+void SdlHost::handleKeyDown(const SDL_KeyboardEvent& key) {
+    const KeyAction action = mapKeyDown(key.keysym.sym, key.keysym.mod);
+    dropText = action.dropText;
+    switch (action.kind) {
+        case KeyAction::nothing: break;
+        case KeyAction::character:
+            pushKey(action.code);
+            keyArrived();
+            break;
+        case KeyAction::extended:
+            pushExtendedKey(action.code);
+            keyArrived();
+            break;
+        case KeyAction::toggleFullscreen:
+            if (key.repeat == 0) toggleFullscreen();
+            break;
+        case KeyAction::saveScreenshot:
+            if (key.repeat == 0) saveScreenshot();
+            break;
+    }
+}
+
+// The cursor shows at once after a key, as it does while one types.
+void SdlHost::keyArrived() { blinkEpoch = Clock::now(); }
+
+void SdlHost::toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    readRefreshRate();
+    redrawNeeded = true;
+}
+
+// Print Screen: the screen as it is, into the current folder.
+void SdlHost::saveScreenshot() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string name = std::string("varnastelle-") + stamp + ".png";
+    std::error_code exists_error;
+    for (int n = 2; std::filesystem::exists(name, exists_error) && n < 100; ++n) {
+        name = std::string("varnastelle-") + stamp + "-" + std::to_string(n) + ".png";
+    }
+    ScreenImage shot;
+    renderScreen(shot, presentedCursor);
+    std::string error;
+    if (writePng(name, shot, &error)) {
+        std::printf("varnastelle: screen saved as %s\n", name.c_str());
+        std::fflush(stdout);
+    } else {
+        std::fprintf(stderr, "varnastelle: cannot save %s: %s\n", name.c_str(), error.c_str());
+    }
+}
+
+// ---- the machine's calls ----
+
+void SdlHost::keyTestFoundNothing() {
+    // The clock is read once for all of this: the game tests the keyboard
+    // a hundred times a second.
+    const auto now = Clock::now();
+    if (presentIfDue(now)) pumpDue = true;  // drawing may have read events into Xlib's queue
+    speakerDevice.restWhenQuiet(now);
+    if (xConnection < 0) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, idleSleepMs(now)) != 0) {
+            handleEvent(event);
+            pumpEvents();
+        }
+        return;
+    }
+    // Under X the idle wait is one poll() of the server's socket: a key
+    // press makes it readable at once, and SDL's events are pumped only
+    // then, after a frame, and every tenth of a second for what SDL does
+    // on its own (signals, the screen saver, input methods).
+    if (pumpDue || now >= nextPump) {
+        pumpDue = false;
+        nextPump = now + std::chrono::milliseconds(100);
+        if (pumpEvents()) return;
+    }
+    pollfd connection{xConnection, POLLIN, 0};
+    if (poll(&connection, 1, idleSleepMs(now)) != 0) {
+        nextPump = Clock::now() + std::chrono::milliseconds(100);
+        pumpEvents();
+    }
+}
+
+// How long a key test that found nothing sleeps (a key wakes it at once).
+// While the picture keeps changing (the pause's flicker) the game polls
+// briskly; otherwise it wakes on the next even hundredth of the clock. That
+// is finer than the DOS clock the game was made for (it moved in BIOS ticks
+// of 55 ms), and the half-second tick still falls on its hundredth: 50
+// hundredths are a whole number of these 20 ms steps, so once a tick has
+// run on an even hundredth every later one does too. Waking only every
+// 20 ms halves the cost of a game in play (1.0% of a core to 0.55% under
+// Xvfb here).
+int SdlHost::idleSleepMs(Clock::time_point now) {
+    if (screenRevision() != revisionAtLastSleep) {
+        revisionAtLastSleep = screenRevision();
+        return 2;
+    }
+    const auto now_ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    const int to_next_step = 20 - static_cast<int>(now_ms % 20);
+    return std::clamp(std::min(to_next_step, msUntilScreenChange(now)), 1, 20);
+}
+
+void SdlHost::waitForKey() {
+    for (;;) {
+        pumpEvents();
+        if (keysWaiting() > 0) return;
+        presentIfDue(Clock::now());
+        speakerDevice.restWhenQuiet(Clock::now());
+        const int timeout = std::clamp(msUntilScreenChange(Clock::now()), 1, 100);
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, timeout) != 0) handleEvent(event);
+    }
+}
+
+TimeOfDay SdlHost::timeOfDay() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    // The game reads the clock a hundred times a second; the local time is
+    // worked out once a second.
+    if (seconds != localSecond) {
+        localSecond = seconds;
+        localtime_r(&seconds, &localTime);
+    }
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    TimeOfDay t;
+    t.hours = localTime.tm_hour;
+    t.minutes = localTime.tm_min;
+    t.seconds = std::min(localTime.tm_sec, 59);  // a leap second stays in its minute
+    t.hundredths = static_cast<int>(ms / 10);
+    return t;
+}
+
+void SdlHost::delay(int delay_ms) {
+    speakerDevice.gameWaited(delay_ms);
+    const auto end = Clock::now() + std::chrono::milliseconds(delay_ms);
+    pumpEvents();
+    for (;;) {
+        const auto now = Clock::now();
+        if (now >= end) break;
+        std::this_thread::sleep_until(std::min(end, now + std::chrono::milliseconds(10)));
+        pumpEvents();
+    }
+}
+
+void SdlHost::speaker(int frequency_hz) { speakerDevice.sound(frequency_hz); }
+
+// What the game left on the text screen, as the DOS prompt showed it once the
+// program had ended: each row to the last one with anything on it, without
+// its trailing blanks.
+std::string consoleText() {
+    std::vector<std::string> rows;
+    for (int row = 1; row <= consoleRows; ++row) {
+        std::string text;
+        for (int column = 1; column <= consoleColumns; ++column)
+            text += static_cast<char>(consoleCell(column, row).character);
+        const size_t end = text.find_last_not_of(std::string(" \0", 2));
+        rows.push_back(end == std::string::npos ? std::string() : cp437ToUtf8(text.substr(0, end + 1)));
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    std::string out;
+    for (const std::string& row : rows) out += row + "\n";
+    return out;
+}
+
+void SdlHost::farewell() {
+    if (!inGraphicsMode()) {
+        std::fputs(consoleText().c_str(), stdout);
+        std::fflush(stdout);
+    }
+    // The last screen stays a moment, so that the player sees the farewell;
+    // a key or closing the window ends it at once.
+    constexpr auto lingerTime = std::chrono::milliseconds(1500);
+    const auto end = Clock::now() + lingerTime;
+    present(false, true);
+    for (;;) {
+        const auto now = Clock::now();
+        if (now >= end) return;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count() + 1;
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(left)) == 0) continue;
+        if (event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && event.key.repeat == 0)) return;
+        if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
+            event.type == SDL_RENDER_DEVICE_RESET) {
+            if (event.type != SDL_WINDOWEVENT) dropTextures();
+            present(false, true);
+        }
+    }
+}
+
+void SdlHost::showError(const std::string& message) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Varnastelle", message.c_str(), window);
+}

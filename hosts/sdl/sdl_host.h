@@ -1,0 +1,104 @@
+// The window host: the machine's screen in an SDL window, the keyboard from
+// SDL's key events, the speaker through SDL audio, the real clock.
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <ctime>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "hosts/sdl/sdl_audio.h"
+#include "hosts/sdl/sdl_keymap.h"
+#include "machine/host.h"
+#include "machine/screen_image.h"
+
+struct WindowOptions {
+    bool fullscreen = false;
+    int scale = 0;  // window size in multiples of 640x480; 0: 2 when the desktop has room, else 1
+};
+
+class SdlHost : public Host {
+public:
+    // Opens the window (and the audio device, if there is one); throws
+    // std::runtime_error when no window can be had.
+    explicit SdlHost(const WindowOptions& options);
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+    ~SdlHost() override;
+
+    void keyTestFoundNothing() override;
+    void waitForKey() override;
+    TimeOfDay timeOfDay() override;
+    void delay(int delay_ms) override;
+    void speaker(int frequency_hz) override;
+
+    // A run-time error's message, in a box over the window.
+    void showError(const std::string& message);
+
+    // The game's own end: the text screen's rows go to standard output, as
+    // they stayed on a DOS screen, and the window shows the last screen for
+    // a moment (a key or closing it ends that at once).
+    void farewell();
+    // The player closed the window (the game did not end of itself).
+    bool closedByPlayer = false;
+
+    // The screen into the window now: the picture is converted, copied and
+    // presented; only its changed rows unless always. False when nothing
+    // was presented (no change, or no texture). Public for the benchmark.
+    bool present(bool show_cursor, bool always);
+    // SDL's name of the renderer in use ("software", "opengl", ...).
+    std::string rendererName() const;
+    SDL_Window* sdlWindow() const { return window; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    bool pumpEvents();  // true when there were any
+    void handleEvent(const SDL_Event& event);
+    void handleKeyDown(const SDL_KeyboardEvent& key);
+    void keyArrived();
+    void toggleFullscreen();
+    void saveScreenshot();
+
+    int idleSleepMs(Clock::time_point now);
+    bool cursorShown(Clock::time_point now) const;
+    bool presentIfDue(Clock::time_point now);  // true when a frame went to the window
+    int msUntilScreenChange(Clock::time_point now) const;
+    void dropTextures();
+    void readRefreshRate();
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool softwareRenderer = false;  // SDL's own, into the window's pixels
+    Uint32 frameFormat = SDL_PIXELFORMAT_RGB888;
+    SDL_Texture* frame = nullptr;   // the screen as it is, 640x480 or 640x400
+    SDL_Texture* scaled = nullptr;  // the screen scaled by whole factors
+    int frameWidth = 0, frameHeight = 0;
+    int scaledWidth = 0, scaledHeight = 0;
+    ScreenImage image;
+    // The picture in the window: graphics mode's colour numbers, or text
+    // mode's RGB bytes as renderScreen made them.
+    std::vector<uint8_t> presentedPixels;
+    bool presentedGraphics = false;
+
+    unsigned long presentedRevision = 0;
+    bool presentedCursor = false;
+    bool redrawNeeded = true;
+    unsigned long revisionAtLastSleep = 0;
+    Clock::time_point lastPresent{};
+    Clock::duration refreshInterval = std::chrono::microseconds(16667);
+    Clock::time_point blinkEpoch{};
+
+    int xConnection = -1;  // the X server's socket, when the window is on X
+    bool pumpDue = true;
+    Clock::time_point nextPump{};
+
+    std::time_t localSecond = -1;  // the second localTime was worked out for
+    std::tm localTime{};
+
+    bool dropText = false;  // the text input of the last key press is not for the game
+    SdlSpeaker speakerDevice;
+};

@@ -1,0 +1,323 @@
+#include "machine/dos_files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "machine/machine.h"
+
+// DOS names are mapped onto the host's folders here:
+//
+// - "X:" at the start names drive X, in either case. Only drive C exists; it
+//   is a host folder. Any other drive, like any letter-less "1:", fails with
+//   error 3 (path not found), which is what the DOS open call reports for a
+//   drive that is not there. "C:" followed by a name without a leading
+//   backslash is taken from the root of drive C, drive C having no current
+//   folder of its own.
+// - A name starting with "\" is taken from the root of drive C too; a name
+//   starting with "/" is a host path as it stands; any other name is relative
+//   to the process's current folder.
+// - Both "\" and "/" separate components, as DOS accepts either; empty
+//   components ("\\") are passed over. "." stays where it is and ".." goes up
+//   one folder, never above the root of drive C: a DOS name cannot reach out
+//   of drive C's folder. In a relative name ".." goes up from the current
+//   folder as the host does it.
+// - Each component is taken exactly when it exists, otherwise the folder is
+//   searched for a name equal to it without regard to the case of the letters
+//   A..Z (the first such name in byte order when several differ in case only).
+// - A missing folder, or a file where a folder is named, is error 3; a
+//   missing file is error 2, and so is a name that names no file at all (an
+//   empty name, or one that ends in a separator); a folder where the file is
+//   named (".." included) is error 5, access denied.
+// - A name ends at a NUL character, as DOS names do.
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string driveCFolder;  // empty: the current folder
+
+char foldedLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool sameWithoutCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (foldedLetter(a[i]) != foldedLetter(b[i])) return false;
+    return true;
+}
+
+enum class Kind { missing, folder, file };
+
+Kind kindOf(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error || !fs::exists(status)) return Kind::missing;
+    return fs::is_directory(status) ? Kind::folder : Kind::file;
+}
+
+// The name of the entry of `folder` that the component stands for: itself
+// when it exists, else the first entry that equals it without regard to
+// case; empty when there is none.
+std::string matchComponent(const fs::path& folder, const std::string& component) {
+    if (kindOf(folder / component) != Kind::missing) return component;
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    if (error) return {};
+    std::vector<std::string> candidates;
+    for (const fs::directory_entry& entry : entries) {
+        std::string name = entry.path().filename().string();
+        if (sameWithoutCase(name, component)) candidates.push_back(std::move(name));
+    }
+    if (candidates.empty()) return {};
+    return *std::min_element(candidates.begin(), candidates.end());
+}
+
+std::vector<std::string> splitComponents(const std::string& text) {
+    std::vector<std::string> components;
+    std::string current;
+    for (char c : text) {
+        if (c == '\\' || c == '/') {
+            if (!current.empty()) components.push_back(current);
+            current.clear();
+        } else {
+            current.push_back(c);
+        }
+    }
+    components.push_back(current);  // the last one, empty when the name ends in a separator
+    return components;
+}
+
+const char* errorDescription(int error) {
+    switch (error) {
+        case errorFileNotFound: return "file not found";
+        case errorPathNotFound: return "path not found";
+        case errorTooManyOpenFiles: return "too many open files";
+        case errorFileAccessDenied: return "file access denied";
+        case errorInvalidDrive: return "invalid drive";
+        default: return "file open failed";
+    }
+}
+
+void requireOpen(const TextFile& file) {
+    if (file.handle == nullptr) runtimeError(errorFileNotOpen, "file not open: " + file.dosName);
+}
+
+// The next byte without taking it: 0..255, or -1 at the physical end.
+int peekByte(TextFile& file) {
+    requireOpen(file);
+    if (file.peeked == -2) {
+        const int byte = std::fgetc(file.handle);
+        if (byte == EOF && std::ferror(file.handle)) runtimeError(errorDiskRead, "disk read error: " + file.dosName);
+        file.peeked = byte == EOF ? -1 : byte;
+    }
+    return file.peeked;
+}
+
+void takeByte(TextFile& file) {
+    if (file.peeked >= 0) file.peeked = -2;
+}
+
+constexpr uint8_t endOfFileMark = 26;
+
+}  // namespace
+
+void setDriveC(const std::string& host_folder) { driveCFolder = host_folder; }
+const std::string& driveC() { return driveCFolder; }
+
+ResolvedPath resolveDosPath(const std::string& dos_name) {
+    std::string name = dos_name.substr(0, dos_name.find('\0'));
+
+    enum class Base { driveC, hostRoot, currentFolder } base = Base::currentFolder;
+    if (name.size() >= 2 && name[1] == ':') {
+        if (foldedLetter(name[0]) != 'C') return {{}, errorPathNotFound};
+        base = Base::driveC;
+        name.erase(0, 2);
+    } else if (!name.empty() && name[0] == '\\') {
+        base = Base::driveC;
+    } else if (!name.empty() && name[0] == '/') {
+        base = Base::hostRoot;
+    }
+
+    fs::path folder;
+    switch (base) {
+        case Base::driveC: folder = driveCFolder.empty() ? fs::path(".") : fs::path(driveCFolder); break;
+        case Base::hostRoot: folder = "/"; break;
+        case Base::currentFolder: folder = "."; break;
+    }
+
+    const std::vector<std::string> components = splitComponents(name);
+    // The folders taken so far below the base; ".." above the base of a
+    // relative name is kept as ".." for the host.
+    std::vector<std::string> taken;
+    auto pathOf = [&]() {
+        fs::path path = folder;
+        for (const std::string& part : taken) path /= part;
+        return path;
+    };
+
+    for (size_t i = 0; i + 1 < components.size(); ++i) {
+        const std::string& component = components[i];
+        if (component == ".") continue;
+        if (component == "..") {
+            if (!taken.empty() && taken.back() != "..") {
+                taken.pop_back();
+            } else if (base == Base::currentFolder) {
+                taken.push_back("..");
+            }
+            continue;
+        }
+        const std::string match = matchComponent(pathOf(), component);
+        if (match.empty() || kindOf(pathOf() / match) != Kind::folder) return {pathOf().string(), errorPathNotFound};
+        taken.push_back(match);
+    }
+
+    const std::string& last = components.back();
+    if (last.empty()) return {pathOf().string(), errorFileNotFound};
+    if (last == "." || last == "..") return {pathOf().string(), errorFileAccessDenied};
+    const std::string match = matchComponent(pathOf(), last);
+    if (match.empty()) return {(pathOf() / last).string(), errorFileNotFound};
+    const fs::path found = pathOf() / match;
+    if (kindOf(found) == Kind::folder) return {found.string(), errorFileAccessDenied};
+    return {found.string(), 0};
+}
+
+TextFile::~TextFile() {
+    if (handle != nullptr) std::fclose(handle);
+}
+
+int tryOpenTextFile(TextFile& file, const std::string& dos_name) {
+    if (file.handle != nullptr) std::fclose(file.handle);  // opening again starts afresh
+    file.handle = nullptr;
+    file.peeked = -2;
+    file.dosName = dos_name.substr(0, 79);
+    const ResolvedPath resolved = resolveDosPath(file.dosName);
+    if (resolved.error != 0) return resolved.error;
+    errno = 0;
+    file.handle = std::fopen(resolved.hostPath.c_str(), "rb");
+    if (file.handle != nullptr) return 0;
+    switch (errno) {
+        case ENOENT: return errorFileNotFound;
+        case ENOTDIR: return errorPathNotFound;
+        case EMFILE:
+        case ENFILE: return errorTooManyOpenFiles;
+        default: return errorFileAccessDenied;
+    }
+}
+
+void openTextFile(TextFile& file, const std::string& dos_name) {
+    const int error = tryOpenTextFile(file, dos_name);
+    if (error != 0) runtimeError(error, std::string(errorDescription(error)) + ": " + file.dosName);
+}
+
+uint8_t readChar(TextFile& file) {
+    const int byte = peekByte(file);
+    if (byte < 0) return endOfFileMark;
+    takeByte(file);
+    return static_cast<uint8_t>(byte);
+}
+
+// The number is judged as its characters come, so a token of any length
+// costs no memory: only its first characters are kept for the message.
+//
+// Decimal: an optional "+" or "-", then digits; the value must lie within
+// -32768..32767 (leading zeros are fine). Hexadecimal: the optional sign,
+// "$", then at most four significant digits (leading zeros are fine) in
+// either case; the digits give a 16-bit pattern, so "$FFFF" is -1 and
+// "$8000" is -32768, and a "-" before the "$" negates that value with 16-bit
+// wrapping ("-$A" is -10, "-$8000" stays -32768). Anything else, a lone sign
+// or "$" included, is run-time error 106.
+int readInteger(TextFile& file) {
+    int byte = peekByte(file);
+    while (byte >= 0 && byte <= 32 && byte != endOfFileMark) {
+        takeByte(file);
+        byte = peekByte(file);
+    }
+    if (byte <= 32) return 0;  // the end, or the end-of-file mark, before any number: the value 0
+
+    constexpr size_t shownLength = 40;
+    std::string shown;
+    bool truncated = false;
+    bool valid = true;
+    bool negative = false;
+    bool sign_seen = false;
+    bool hexadecimal = false;
+    long magnitude = 0;  // kept below the first value that is out of range
+    int significantDigits = 0;
+    int digits = 0;
+    size_t position = 0;
+
+    while (byte > 32) {
+        const char c = static_cast<char>(byte);
+        if (shown.size() < shownLength) {
+            shown.push_back(c);
+        } else {
+            truncated = true;
+        }
+        if (valid) {
+            if (position == 0 && (c == '+' || c == '-')) {
+                negative = c == '-';
+                sign_seen = true;
+            } else if (c == '$' && (position == 0 || (position == 1 && sign_seen))) {
+                hexadecimal = true;
+            } else if (hexadecimal) {
+                int value = -1;
+                if (c >= '0' && c <= '9') value = c - '0';
+                if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+                if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+                if (value < 0) {
+                    valid = false;
+                } else {
+                    ++digits;
+                    if (significantDigits > 0 || value != 0) ++significantDigits;
+                    if (significantDigits > 4) valid = false;
+                    magnitude = magnitude * 16 + value;
+                }
+            } else if (c >= '0' && c <= '9') {
+                ++digits;
+                magnitude = magnitude * 10 + (c - '0');
+                if (magnitude > 32768) valid = false;
+            } else {
+                valid = false;
+            }
+        }
+        ++position;
+        takeByte(file);
+        byte = peekByte(file);
+    }
+
+    if (digits == 0) valid = false;
+    if (valid && !hexadecimal && !negative && magnitude > 32767) valid = false;
+    if (!valid) {
+        if (truncated) shown += "...";
+        runtimeError(errorInvalidNumericFormat, "invalid numeric format \"" + shown + "\" in " + file.dosName);
+    }
+
+    long value = magnitude;
+    if (hexadecimal) value = static_cast<int16_t>(static_cast<uint16_t>(magnitude));
+    if (negative) value = -value;
+    return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
+}
+
+bool atEndOfLine(TextFile& file) {
+    const int byte = peekByte(file);
+    return byte < 0 || byte == 13 || byte == endOfFileMark;
+}
+
+bool atEndOfFile(TextFile& file) {
+    const int byte = peekByte(file);
+    return byte < 0 || byte == endOfFileMark;
+}
+
+// Closing a file that is not open is run-time error 103, as on DOS.
+void closeTextFile(TextFile& file) {
+    requireOpen(file);
+    std::fclose(file.handle);
+    file.handle = nullptr;
+    file.peeked = -2;
+}
+
+// Drive C stays where the host pointed it; open files belong to their
+// TextFile and close with it.
+void resetDosFiles() {}
