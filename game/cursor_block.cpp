@@ -40,7 +40,7 @@ void chooseCursorColour() {
 // The arrows count a move only when the block moved. The diagonal keys test
 // the row and the column each by itself, so at an edge they slide along it,
 // and they count a move even when the block stayed where it was: kept on
-// purpose, as the DOS original did.
+// purpose, as the game was designed.
 void moveCursorBlock(uint8_t extended_code) {
     int16_t& row = gameState.cursorRow;
     int16_t& column = gameState.cursorCol;

@@ -67,8 +67,8 @@ extern GameState gameState;
 extern Settings settings;
 extern int graphicsMode;
 
-// Signed 16-bit arithmetic that wraps as the original records did, without
-// undefined behaviour: the sum is made wide and converted back.
+// Signed 16-bit arithmetic that wraps, as the game's records are designed
+// to, without undefined behaviour: the sum is made wide and converted back.
 inline int16_t wrap16(int32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
 inline int8_t wrap8(int32_t value) { return static_cast<int8_t>(static_cast<uint8_t>(value)); }
 

@@ -19,7 +19,7 @@ constexpr int lastLevelByte = 215;   // white
 
 int32_t clockStamp() {
     const TimeOfDay now = getTimeOfDay();
-    // Computed in 32 bits as the original did; unsigned so that a strange
+    // Computed in 32 bits, the stamp's width; unsigned so that a strange
     // time of day wraps instead of overflowing.
     const uint32_t stamp = static_cast<uint32_t>(now.hours) * 1000000u + static_cast<uint32_t>(now.minutes) * 10000u +
                            static_cast<uint32_t>(now.seconds) * 100u + static_cast<uint32_t>(now.hundredths);

@@ -9,8 +9,8 @@ void addToScore(int32_t points) { gameState.score = wrap16(gameState.score + poi
 // and 1000 more with the quit called off when c is the level's own theme
 // colour (colour n for level n). The reference cell is drawn at random on
 // every pass, column first, then row: the cell chosen never changes the
-// outcome, but the two draws do move the generator on, as the DOS original
-// did.
+// outcome, but the two draws do move the generator on: kept on purpose, as
+// every later draw depends on them.
 void checkBoardUniform() {
     const int column = 1 + randomBelow(boardSize);
     const int row = 1 + randomBelow(boardSize);

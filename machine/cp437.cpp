@@ -6,8 +6,8 @@ namespace {
 
 // What each of the 256 characters looks like on a PC screen: the control
 // characters show their glyphs (smileys, card suits, arrows ...), 127 is the
-// house, 128 to 255 the accented letters, box drawing and Greek of the
-// original character set.
+// house, 128 to 255 the accented letters, box drawing and Greek of the PC's
+// character set.
 // clang-format off
 constexpr std::array<char32_t, 256> glyphs = {
     // 0 to 31

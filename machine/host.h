@@ -2,8 +2,8 @@
 // player. The machine (graphics device, console, keyboard, speaker, clock,
 // files) is pure C++ and owns all state; a host only presents what the machine
 // holds, feeds it key presses, sounds the speaker, tells the time and sleeps.
-// One host per executable: the sdl window, the headless script driver, and
-// later the browser.
+// One host per executable: the sdl window, the headless script driver and
+// the browser page (hosts/).
 #pragma once
 
 #include <cstdint>

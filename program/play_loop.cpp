@@ -206,7 +206,7 @@ void playGame() {
         // Any key starts the level, and exactly one character is read: an
         // extended key leaves its scan code waiting, and the first pass takes
         // it as an ordinary character (F10 pauses, Delete toggles the sound,
-        // F9 recolours). Kept on purpose, as the DOS original did.
+        // F9 recolours). Kept on purpose, as the game was designed.
         while (!keyPressed()) {}
         (void)readKey();
 

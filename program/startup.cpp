@@ -1,4 +1,4 @@
-// The program from start to end, in the order the DOS original ran it.
+// The program from start to end, in the game's own order.
 #include "program/startup.h"
 
 #include "game/game_state.h"

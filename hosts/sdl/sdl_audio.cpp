@@ -63,7 +63,6 @@ void SdlSpeaker::sound(int frequency_hz) {
         }
     }
     const auto now = Clock::now();
-    const Clock::time_point previousEventTime = lastEventTime;
     lastEventTime = now;
     silenceQueued = frequency_hz == 0;
     // Events are placed two buffers ahead of the audio thread, so that one
@@ -81,10 +80,13 @@ void SdlSpeaker::sound(int frequency_hz) {
         at = renderedSamples + latency;
     }
     // A change that follows the last one after a delay of the game's own is
-    // placed exactly that delay later, however late the game thread woke.
-    const auto waited = std::chrono::milliseconds(waitedSinceLastEvent_ms);
-    if (!reopened && waitedSinceLastEvent_ms > 0 && now - previousEventTime < waited + std::chrono::milliseconds(50)) {
-        at = lastEventSample + waitedSinceLastEvent_ms * sampleRate / 1000;
+    // placed exactly that delay later, however late the game thread woke,
+    // as long as the audio thread has not played that moment yet. (When it
+    // has, the game waited for something else as well, a key say, and the
+    // change comes now.)
+    if (!reopened && waitedSinceLastEvent_ms > 0) {
+        const int64_t exact = lastEventSample + waitedSinceLastEvent_ms * sampleRate / 1000;
+        if (exact >= renderedSamples) at = exact;
     }
     waitedSinceLastEvent_ms = 0;
     at = std::max(at, lastEventSample);

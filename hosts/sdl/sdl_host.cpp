@@ -47,10 +47,24 @@ int x11ConnectionOf(SDL_Window* window) {
     return -1;
 }
 
+// Video drivers that open no window anyone can see. SDL falls back to them
+// when there is no display (over ssh, say), and the game would then wait
+// for keys that can never come.
+bool showsNothing(const char* driver) {
+    return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 }  // namespace
 
 SdlHost::SdlHost(const WindowOptions& options) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(sdlError("cannot start SDL video"));
+    // Asked for by name (SDL_VIDEODRIVER=offscreen for a test, say), such a
+    // driver is used as it stands.
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((asked == nullptr || *asked == '\0') && showsNothing(SDL_GetCurrentVideoDriver())) {
+        SDL_Quit();
+        throw std::runtime_error("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
+    }
     const int scale = options.scale > 0 ? options.scale : startingScale();
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -18,30 +18,6 @@ namespace {
 // second off.
 constexpr auto blinkHalfPeriod = std::chrono::milliseconds(250);
 
-// The name of the OpenGL implementation behind the renderer just made (its
-// context is current then), or "" when it does not draw with OpenGL.
-std::string openGlRendererName(SDL_Renderer* renderer) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return {};
-    if (std::string_view(info.name).substr(0, 6) != "opengl") return {};
-    using GetString = const unsigned char* (*)(unsigned int);
-    constexpr unsigned int glRendererName = 0x1F01;  // GL_RENDERER
-    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    if (get_string == nullptr) return {};
-    const unsigned char* name = get_string(glRendererName);
-    return name == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(name));
-}
-
-// OpenGL drawn by the processor (Mesa's, without a graphics card: in a
-// virtual machine, or an X server with no GPU) costs many times more than
-// SDL's own software renderer for a picture this simple.
-bool isSoftwareRasteriser(const std::string& gl_renderer) {
-    for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
-        if (gl_renderer.find(name) != std::string::npos) return true;
-    }
-    return false;
-}
-
 int softwareRenderDriver() {
     for (int index = 0; index < SDL_GetNumRenderDrivers(); ++index) {
         SDL_RendererInfo info{};
@@ -55,11 +31,12 @@ int softwareRenderDriver() {
 
 }  // namespace
 
-// A graphics card's renderer when there is one; otherwise SDL's software
-// renderer, drawing straight into the window's own pixels (no OpenGL
-// texture in between). SDL_RENDER_DRIVER chooses, as SDL lets it.
+// SDL's software renderer, drawing straight into the window's own pixels.
+// The game presents a few frames a second at most, so a graphics card has
+// nothing to speed up, and asking for one would load OpenGL (tens of
+// megabytes) and, under X, make SDL swap the window for a new one.
+// SDL_RENDER_DRIVER still chooses another, as SDL lets it.
 SDL_Renderer* createRenderer(SDL_Window* window, bool& software) {
-    software = false;
     const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (chosen != nullptr && *chosen != '\0') {
         SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
@@ -68,10 +45,6 @@ SDL_Renderer* createRenderer(SDL_Window* window, bool& software) {
                    (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         return renderer;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer != nullptr && !isSoftwareRasteriser(openGlRendererName(renderer))) return renderer;
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     software = true;
     return SDL_CreateRenderer(window, softwareRenderDriver(), 0);

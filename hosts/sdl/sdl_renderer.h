@@ -1,5 +1,5 @@
-// The window's renderer: a graphics card's when there is one, else SDL's
-// software renderer drawing into the window's own pixels.
+// The window's renderer: SDL's software renderer drawing into the window's
+// own pixels, unless SDL_RENDER_DRIVER asks for another.
 #pragma once
 
 #include <SDL.h>

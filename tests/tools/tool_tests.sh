@@ -131,7 +131,9 @@ render)
   done
   "$tool" render-logo "$data/tarn.gfx" "$out/logo-large.png" "$out/logo-small.png" || fail "render-logo"
   for f in "$out"/LEV{0..15}.png "$out"/logo-large.png "$out"/logo-small.png; do
-    file "$f" | grep -q "PNG image data, 640 x 480" || fail "$f is no 640x480 PNG"
+    # The PNG signature, then the IHDR chunk: width and height, big-endian.
+    [ "$(od -An -tx1 -N 8 "$f" | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$f is no PNG"
+    [ "$(od -An -tx1 -j 16 -N 8 "$f" | tr -d ' \n')" = 00000280000001e0 ] || fail "$f is not 640x480"
   done
   # Different boards make different pictures.
   cmp -s "$out/LEV0.png" "$out/LEV1.png" && fail "LEV0 and LEV1 render alike"

@@ -16,7 +16,10 @@ notice_shown() { shoot notice && [ "$(cell_max notice 1 1)" = "255 255 255" ] &&
 retry 50 notice_shown || fail "the missing-data notice did not appear"
 [ "$(pixel notice 104 20)" = AA0000 ] || fail "notice: the blank after ERROR> is $(pixel notice 104 20), not red"
 xdotool key Return
-retry 10 notice_shown || fail "the notice did not stay in the window after Enter"
+# Enter ends the program: the notice's rows go to standard output first,
+# and then the window keeps the notice for a moment (1.5 s).
+printed() { [ "$(wc -l <"$work/stdout")" -ge 10 ]; }
+retry 100 printed || fail "the notice's rows did not reach standard output after Enter"
 kill -0 "$game_pid" 2>/dev/null || fail "the window closed at once after Enter"
 xdotool key space
 key_at=$(date +%s%N)
@@ -25,6 +28,20 @@ after_key_ms=$(( ($(date +%s%N) - key_at) / 1000000 ))
 [ "$exit_code" = 0 ] || fail "the notice ended with exit code $exit_code, not 0"
 echo "the window closed $after_key_ms ms after the key"
 [ "$after_key_ms" -lt 1000 ] || fail "a key did not end the farewell pause at once ($after_key_ms ms)"
+
+# Left alone, the notice stays its whole moment: at least 1.5 s from the
+# rows on standard output to the end, however busy the machine.
+start_game --drive-c "$work/empty"
+retry 100 menu_shown || fail "the settings menu did not appear the second time"
+keys Escape
+retry 50 notice_shown || fail "the missing-data notice did not appear the second time"
+xdotool key Return
+retry 100 printed || fail "the notice's rows did not reach standard output the second time"
+printed_at=$(date +%s%N)
+wait_for_exit 10
+linger_ms=$(( ($(date +%s%N) - printed_at) / 1000000 ))
+echo "left alone, the window stayed $linger_ms ms after the rows were printed"
+[ "$linger_ms" -ge 1400 ] || fail "the farewell pause lasted $linger_ms ms, not 1.5 s"
 expected="ERROR> Tarn Graphic/Level Data Files not found!
 Perhaps you have not correctly told VARNASTELLE where your level
 data files are.  If this is the case, then next time you run the

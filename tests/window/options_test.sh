@@ -12,7 +12,7 @@ matches() {  # FILE PATTERN: "empty" wants an empty file
 }
 check() {  # WHAT EXPECTED-CODE STDOUT-PATTERN STDERR-PATTERN -- ARGS...
     local what=$1 code=$2 stdout_pattern=$3 stderr_pattern=$4; shift 5
-    "$game" "$@" >"$out" 2>"$err" </dev/null
+    ${guard:-} "$game" "$@" >"$out" 2>"$err" </dev/null
     local got=$?
     if [ "$got" != "$code" ]; then echo "FAIL $what: exit code $got, not $code"; failed=1; fi
     matches "$out" "$stdout_pattern" || { echo "FAIL $what: stdout is not /$stdout_pattern/:"; cat "$out"; failed=1; }
@@ -34,8 +34,20 @@ check "--drive-c without a value" 2 empty "--drive-c needs a value" -- --drive-c
 check "--drive-c empty" 2 empty "--drive-c needs a folder" -- --drive-c ""
 check "an argument" 2 empty "unexpected argument 'level3'" -- level3
 check "help wins over what follows" 0 "^Usage" empty -- --help --bogus
-# No display to open the window on: a clear message and exit code 1.
-(unset DISPLAY WAYLAND_DISPLAY; export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
- check "no display" 1 empty "^varnastelle: cannot start SDL video" --; exit "$failed") || failed=1
+# No display to open the window on: a clear message and exit code 1, both
+# when the X driver is asked for by name and when SDL is left to choose (it
+# would fall back to a driver that shows nothing, and the game would wait
+# for keys that can never come). timeout stands guard against a hang.
+home=$(mktemp -d)
+trap 'rm -f "$out" "$err"; rm -rf "$home"' EXIT
+(unset DISPLAY WAYLAND_DISPLAY; export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy HOME=$home
+ check "no display, X asked for" 1 empty "^varnastelle: cannot start SDL video" --; exit "$failed") || failed=1
+guard="timeout 20"
+(unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER; export SDL_AUDIODRIVER=dummy HOME=$home XDG_RUNTIME_DIR=$home
+ started=$(date +%s%N)
+ check "no display at all" 1 empty "^varnastelle: no display to open a window on" --
+ [ "$(wc -l <"$err")" = 1 ] || { echo "FAIL no display at all: more than one line on stderr:"; cat "$err"; failed=1; }
+ echo "with no display the game ended after $(( ($(date +%s%N) - started) / 1000000 )) ms"
+ exit "$failed") || failed=1
 [ "$failed" = 0 ] && echo PASS
 exit "$failed"
