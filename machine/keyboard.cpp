@@ -38,6 +38,10 @@ void pushExtendedKey(uint8_t scan_code) {
 
 int keysWaiting() { return static_cast<int>(buffer.size()); }
 
+uint8_t keyWaitingAt(int index) {
+    return index >= 0 && static_cast<size_t>(index) < buffer.size() ? buffer[static_cast<size_t>(index)] : 0;
+}
+
 bool awaitingKeyboardInput() { return awaitingInput; }
 
 void setAwaitingKeyboardInput(bool awaiting) {

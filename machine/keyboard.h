@@ -15,6 +15,9 @@ uint8_t readKey();
 void pushKey(uint8_t character);
 void pushExtendedKey(uint8_t scan_code);
 int keysWaiting();  // characters in the buffer
+// The character `index` places from the front of the buffer (0: the next
+// one read); for hosts that record what arrived.
+uint8_t keyWaitingAt(int index);
 
 // True while the game waits for typing: a blocking key read or a line
 // input. The text screen's cursor blinks only then.

@@ -1,0 +1,119 @@
+#include "hosts/common/recording_host.h"
+
+#include <chrono>
+
+#include "machine/keyboard.h"
+
+namespace {
+void pushKeys(const std::vector<uint8_t>& keys) {
+    for (uint8_t key : keys) pushKey(key);
+}
+}  // namespace
+
+std::vector<uint8_t> RecordingHost::keysSince(int waiting_before) const {
+    std::vector<uint8_t> keys;
+    for (int i = waiting_before; i < keysWaiting(); ++i) keys.push_back(keyWaitingAt(i));
+    return keys;
+}
+
+void RecordingHost::flushIfDue() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    writer_.flushIfDue(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+void RecordingHost::keyTestFoundNothing() {
+    const int before = keysWaiting();
+    inner_.keyTestFoundNothing();
+    RecordedCall call;
+    call.kind = RecordedCall::keyTest;
+    call.keys = keysSince(before);
+    writer_.add(call);
+    flushIfDue();
+}
+
+void RecordingHost::waitForKey() {
+    const int before = keysWaiting();
+    inner_.waitForKey();
+    RecordedCall call;
+    call.kind = RecordedCall::keyWait;
+    call.keys = keysSince(before);
+    writer_.add(call);
+    flushIfDue();
+}
+
+TimeOfDay RecordingHost::timeOfDay() {
+    RecordedCall call;
+    call.kind = RecordedCall::clockRead;
+    call.time = inner_.timeOfDay();
+    writer_.add(call);
+    return call.time;
+}
+
+void RecordingHost::delay(int delay_ms) {
+    const int before = keysWaiting();
+    inner_.delay(delay_ms);
+    RecordedCall call;
+    call.kind = RecordedCall::delay;
+    call.delay_ms = delay_ms;
+    call.keys = keysSince(before);
+    writer_.add(call);
+    flushIfDue();
+}
+
+RecordedCall RecordingPlayer::expect(RecordedCall::Kind kind) {
+    std::optional<RecordedCall> call = reader_.next();
+    if (!call) {
+        throw RecordingError{"the recording stops before the game's end (it was cut short) after " +
+                             std::to_string(reader_.callsRead()) + " answers"};
+    }
+    if (call->kind == RecordedCall::end) {
+        if (call->stoppedByPlayer) throw PlaybackStopped{};
+        throw RecordingError{"the game goes on where the recording ends (a recording of another game?)"};
+    }
+    if (call->kind != kind) {
+        throw RecordingError{"the recording does not fit this game: answer " + std::to_string(reader_.callsRead()) +
+                             " is " + recordedCallKindName(call->kind) + " where the game makes " +
+                             recordedCallKindName(kind)};
+    }
+    return *call;
+}
+
+void RecordingPlayer::answerKeyTest() { pushKeys(expect(RecordedCall::keyTest).keys); }
+void RecordingPlayer::answerKeyWait() { pushKeys(expect(RecordedCall::keyWait).keys); }
+TimeOfDay RecordingPlayer::answerClock() { return expect(RecordedCall::clockRead).time; }
+
+void RecordingPlayer::answerDelay(int delay_ms) {
+    const RecordedCall call = expect(RecordedCall::delay);
+    if (call.delay_ms != delay_ms) {
+        throw RecordingError{"the recording does not fit this game: a delay of " + std::to_string(call.delay_ms) +
+                             " ms where the game waits " + std::to_string(delay_ms) + " ms"};
+    }
+    pushKeys(call.keys);
+}
+
+void RecordingPlayer::checkEnd(int exit_code) {
+    std::optional<RecordedCall> call = reader_.next();
+    if (!call) return;  // cut short right at the end: nothing was lost
+    if (call->kind != RecordedCall::end) {
+        throw RecordingError{"the game ended where the recording goes on (a recording of another game?)"};
+    }
+    if (!call->stoppedByPlayer && call->exitCode != (exit_code & 255)) {
+        throw RecordingError{"the game ended with exit code " + std::to_string(exit_code) + ", the recorded one with " +
+                             std::to_string(call->exitCode)};
+    }
+}
+
+std::string playbackRefusal(const RecordingHeader& header, const std::string& game_version,
+                            const std::string& drive_c) {
+    if (header.gameVersion != game_version) {
+        return "the recording was made with Varnastelle " + header.gameVersion + ", this is " + game_version;
+    }
+    const uint32_t here = shippedDataChecksum(drive_c);
+    if (here != header.dataChecksum) {
+        char text[64];
+        std::snprintf(text, sizeof text, "checksum %08x, here %08x", static_cast<unsigned>(header.dataChecksum),
+                      static_cast<unsigned>(here));
+        return std::string("the recording was made with other level files or another logo picture (") + text + ")";
+    }
+    return {};
+}
