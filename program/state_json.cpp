@@ -1,6 +1,8 @@
 #include "program/state_json.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <stdexcept>
 
 #include "game/game_state.h"
 #include "machine/cp437.h"
@@ -29,48 +31,97 @@ std::string jsonString(const std::string& text) {
 
 std::string flag(bool value) { return value ? "true" : "false"; }
 
-}  // namespace
+std::string number(int64_t value) { return std::to_string(value); }
 
-std::string stateJson() {
-    const GameState& s = gameState;
-    std::string out = "{\"board\":[";
+std::string boardJson() {
+    std::string out = "[";
     for (int row = 1; row <= boardSize; ++row) {
         if (row > 1) out += ',';
         out += '"';
         for (int column = 1; column <= boardSize; ++column) {
             // A cell outside 0..15 would be a fault of the game: shown, not hidden.
-            const uint8_t cell = s.board.at(row, column);
+            const uint8_t cell = gameState.board.at(row, column);
             out += cell < 16 ? "0123456789abcdef"[cell] : '?';
         }
         out += '"';
     }
-    out += "]";
-    auto field = [&out](const char* name, const std::string& value) {
-        out += ",\"";
-        out += name;
-        out += "\":";
-        out += value;
-    };
-    field("timeLimit", std::to_string(s.timeLimit));
-    field("movesLimit", std::to_string(s.movesLimit));
-    field("cursorRow", std::to_string(s.cursorRow));
-    field("cursorCol", std::to_string(s.cursorCol));
-    field("level", std::to_string(s.level));
-    field("cycle", std::to_string(s.cycle));
-    field("lastTickStamp", std::to_string(s.lastTickStamp));
-    field("elapsedTicks", std::to_string(s.elapsedTicks));
-    field("movesMade", std::to_string(s.movesMade));
-    field("levelOver", flag(s.levelOver));
-    field("cursorColour", std::to_string(s.cursorColour));
-    field("quitRequested", flag(s.quitRequested));
-    field("score", std::to_string(s.score));
-    field("soundOn", flag(s.soundOn));
-    std::string presence = "\"";
-    for (bool present : s.colourPresence) presence += present ? '1' : '0';
-    field("colourPresence", presence + "\"");
-    field("turnsUsed", std::to_string(s.turnsUsed));
-    field("turnsAllowed", std::to_string(s.turnsAllowed));
-    field("dataPath", jsonString(settings.dataPath));
-    field("continuousUpdate", flag(settings.continuousUpdate));
+    return out + "]";
+}
+
+std::string presenceJson() {
+    std::string out = "\"";
+    for (bool present : gameState.colourPresence) out += present ? '1' : '0';
+    return out + "\"";
+}
+
+struct Field {
+    std::string_view name;
+    std::string (*value)();
+};
+
+// The standard order of a whole "state" line.
+const Field fields[] = {
+    {"board", boardJson},
+    {"timeLimit", [] { return number(gameState.timeLimit); }},
+    {"movesLimit", [] { return number(gameState.movesLimit); }},
+    {"cursorRow", [] { return number(gameState.cursorRow); }},
+    {"cursorCol", [] { return number(gameState.cursorCol); }},
+    {"level", [] { return number(gameState.level); }},
+    {"cycle", [] { return number(gameState.cycle); }},
+    {"lastTickStamp", [] { return number(gameState.lastTickStamp); }},
+    {"elapsedTicks", [] { return number(gameState.elapsedTicks); }},
+    {"movesMade", [] { return number(gameState.movesMade); }},
+    {"levelOver", [] { return flag(gameState.levelOver); }},
+    {"cursorColour", [] { return number(gameState.cursorColour); }},
+    {"quitRequested", [] { return flag(gameState.quitRequested); }},
+    {"score", [] { return number(gameState.score); }},
+    {"soundOn", [] { return flag(gameState.soundOn); }},
+    {"colourPresence", presenceJson},
+    {"turnsUsed", [] { return number(gameState.turnsUsed); }},
+    {"turnsAllowed", [] { return number(gameState.turnsAllowed); }},
+    {"dataPath", [] { return jsonString(settings.dataPath); }},
+    {"continuousUpdate", [] { return flag(settings.continuousUpdate); }},
+};
+
+const Field* findField(std::string_view name) {
+    for (const Field& field : fields)
+        if (field.name == name) return &field;
+    return nullptr;
+}
+
+void appendField(std::string& out, const Field& field) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    out += field.name;
+    out += "\":";
+    out += field.value();
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& stateFieldNames() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> result;
+        for (const Field& field : fields) result.push_back(field.name);
+        return result;
+    }();
+    return names;
+}
+
+bool isStateField(std::string_view name) { return findField(name) != nullptr; }
+
+std::string stateJson() {
+    std::string out = "{";
+    for (const Field& field : fields) appendField(out, field);
+    return out + "}";
+}
+
+std::string stateJson(const std::vector<std::string>& names) {
+    std::string out = "{";
+    for (const std::string& name : names) {
+        const Field* field = findField(name);
+        if (field == nullptr) throw std::invalid_argument("no state field \"" + name + "\"");
+        appendField(out, *field);
+    }
     return out + "}";
 }

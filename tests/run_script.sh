@@ -10,24 +10,48 @@
 #   #! cwd: DIR          run in this folder, relative to tests/fixtures
 # Shots written with "shot NAME.png" land in the output folder given.
 #
-# usage: run_script.sh HEADLESS SCRIPT FIXTURES OUTPUT_DIR
+# One script may serve several cases that differ only in their fixture and
+# what they expect: each case is a file NAME.case beside it, holding
+#   #! script: FILE      the script to play, relative to the case's folder
+# and the header lines above for this case (they come before the script's
+# own). The expected output is NAME.out, and the case runs in a folder of its
+# own under the output folder, so that the cases' shots stay apart.
+#
+# usage: run_script.sh HEADLESS SCRIPT-OR-CASE FIXTURES OUTPUT_DIR
 #        UPDATE=1 run_script.sh ...   rewrites the .out file instead
 set -u
 headless=$1 script=$2 fixtures=$3 output_dir=$4
-expected=${script%.script}.out
-name=$(basename "${script%.script}")
 mkdir -p "$output_dir"
+header_files=("$script")
+if [[ $script == *.case ]]; then
+  case_file=$script
+  shared=$(sed -n 's/^#! script: *//p' "$case_file" | head -n 1)
+  if [ -z "$shared" ] || [ ! -f "$(dirname "$case_file")/$shared" ]; then
+    echo "FAIL: $case_file names no script beside it (#! script: FILE)"
+    exit 1
+  fi
+  script=$(dirname "$case_file")/$shared
+  header_files=("$case_file" "$script")
+  expected=${case_file%.case}.out
+  name=$(basename "${case_file%.case}")
+  output_dir=$output_dir/$name
+  mkdir -p "$output_dir"
+else
+  expected=${script%.script}.out
+  name=$(basename "${script%.script}")
+fi
+header() { sed -n "s/^#! $1: *//p" "${header_files[@]}"; }
 # The run happens inside the output folder: make every path absolute first.
 headless=$(cd "$(dirname "$headless")" && pwd)/$(basename "$headless")
 fixtures=$(cd "$fixtures" && pwd)
 output_dir=$(cd "$output_dir" && pwd)
 
 args=()
-drive=$(sed -n 's/^#! drive-c: *//p' "$script" | head -n 1)
+drive=$(header drive-c | head -n 1)
 [ -n "$drive" ] && args+=(--drive-c "$fixtures/$drive")
-want_exit=$(sed -n 's/^#! exit: *//p' "$script" | head -n 1)
+want_exit=$(header exit | head -n 1)
 want_exit=${want_exit:-0}
-cwd=$(sed -n 's/^#! cwd: *//p' "$script" | head -n 1)
+cwd=$(header cwd | head -n 1)
 run_dir=$output_dir
 [ -n "$cwd" ] && run_dir=$fixtures/$cwd
 
@@ -56,5 +80,5 @@ while IFS= read -r text; do
     cat "$errors"
     status=1
   fi
-done < <(sed -n 's/^#! stderr: *//p' "$script")
+done < <(header stderr)
 exit $status

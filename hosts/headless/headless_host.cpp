@@ -128,7 +128,9 @@ void HeadlessHost::runOutputCommand(const Command& command) {
             }
             out_ << "---\n";
             break;
-        case CommandKind::state: out_ << stateJson() << '\n'; break;
+        case CommandKind::state:
+            out_ << (command.fields.empty() ? stateJson() : stateJson(command.fields)) << '\n';
+            break;
         case CommandKind::pixel: out_ << pixelAt(command.x, command.y) << '\n'; break;
         case CommandKind::cell: {
             const ConsoleCell cell = consoleCell(command.x, command.y);

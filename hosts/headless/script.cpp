@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "machine/cp437.h"
+#include "program/state_json.h"
 
 namespace {
 
@@ -114,9 +115,22 @@ Command parseLine(const std::string& text, int line) {
         if (!parseNumber(args[0], command.milliseconds) || command.milliseconds < 0 ||
             command.milliseconds > 100LL * 24 * 3600 * 1000)
             fail(line, "\"" + args[0] + "\" is no number of milliseconds; expected \"wait MS\"");
-    } else if (name == "screen" || name == "state" || name == "tones" || name == "mode") {
+    } else if (name == "state") {
+        // Named fields are checked here, so that a misspelt one stops the
+        // script before the game starts.
+        command.kind = CommandKind::state;
+        for (const std::string& field : args) {
+            if (!isStateField(field)) {
+                std::string known;
+                for (std::string_view each : stateFieldNames()) known += (known.empty() ? "" : " ") + std::string(each);
+                fail(line, "unknown state field \"" + field + "\": expected " + known);
+            }
+            for (const std::string& earlier : command.fields)
+                if (earlier == field) fail(line, "state field \"" + field + "\" named twice");
+            command.fields.push_back(field);
+        }
+    } else if (name == "screen" || name == "tones" || name == "mode") {
         command.kind = name == "screen"  ? CommandKind::screen
-                       : name == "state" ? CommandKind::state
                        : name == "tones" ? CommandKind::tones
                                          : CommandKind::mode;
         expectArguments(0, name.c_str());

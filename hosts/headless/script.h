@@ -18,6 +18,8 @@ struct Command {
     int x = 0;                  // pixel X Y, cell COL ROW
     int y = 0;
     std::string file;  // shot
+    // state: the fields to print, in this order; empty for every field.
+    std::vector<std::string> fields;
 };
 
 // Keys, waits and clock settings drive the game; the others only print, and
