@@ -6,9 +6,13 @@
 # that must not change the game.
 #
 # usage: compare-headless.sh OLD-HEADLESS NEW-HEADLESS [COUNT [SEED]]
+#   SCRIPTS=DIR plays the scripts of another tests/ folder (an older
+#   checkout's, say, whose scripts the old driver understands), with its
+#   fixtures.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 old=$(realpath "$1") new=$(realpath "$2") count=${3:-2000} seed=${4:-1}
+tests=${SCRIPTS:-$top/tests}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 differences=0
@@ -34,15 +38,22 @@ compare() {  # script, drive args...
 
 scripts=0
 while IFS= read -r script; do
-    drive=$(sed -n 's/^#! drive-c: *//p' "$script" | head -n 1)
+    # A case plays a script of its own folder with its own header lines.
+    headers=("$script")
+    if [[ $script == *.case ]]; then
+        shared=$(dirname "$script")/$(sed -n 's/^#! script: *//p' "$script" | head -n 1)
+        headers=("$script" "$shared")
+        script=$shared
+    fi
+    drive=$(sed -n 's/^#! drive-c: *//p' "${headers[@]}" | head -n 1)
     args=()
-    [ -n "$drive" ] && args=(--drive-c "$top/tests/fixtures/$drive")
-    # Scripts that run in a folder of their own are compared from there.
-    cwd=$(sed -n 's/^#! cwd: *//p' "$script" | head -n 1)
+    [ -n "$drive" ] && args=(--drive-c "$tests/fixtures/$drive")
+    # Scripts that run in a folder of their own are left out.
+    cwd=$(sed -n 's/^#! cwd: *//p' "${headers[@]}" | head -n 1)
     [ -n "$cwd" ] && continue
     compare "$script" "${args[@]}"
     scripts=$((scripts + 1))
-done < <(find "$top/tests/scripts" -name '*.script' | sort)
+done < <(find "$tests/scripts" -name '*.script' -o -name '*.case' | sort)
 echo "test scripts: $scripts compared, $differences differ"
 
 # Random games: mostly play keys, some waits, a read every few lines.
