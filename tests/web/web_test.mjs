@@ -68,7 +68,7 @@ function finish(code) {
   clearTimeout(watchdog);
   server.close();
   const done = () => {
-    try { fs.rmSync(profile, { recursive: true, force: true }); } catch {}
+    try { fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10 }); } catch {}
     process.exit(code);
   };
   if (chromium.exitCode !== null) done();
