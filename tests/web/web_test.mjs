@@ -73,7 +73,10 @@ function finish(code) {
   };
   if (chromium.exitCode !== null) done();
   chromium.on('exit', done);
-  chromium.kill();
+  // Closed as a browser is, its helper processes with it, before its profile
+  // is removed; killed when it does not close.
+  send('Browser.close', {}, null).catch(() => {});
+  setTimeout(() => chromium.kill(), 2000);
   setTimeout(done, 5000);
 }
 
