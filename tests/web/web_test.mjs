@@ -1,11 +1,12 @@
 // The web version played in headless Chromium, as a player would: the page
 // is served from 127.0.0.1, the start overlay clicked, keys typed through the
 // DevTools protocol, and what is on the page checked in screenshots: the
-// settings menu, the first level's board (against LEV0.dat), the speaker's
-// click, the farewell line and a second game from "Play again".
+// settings menu, the logo, credits and level card, the first level's board
+// (against LEV0.dat), the speaker's click, the farewell line and a second
+// game from "Play again".
 //
-// usage: node --experimental-websocket web_test.mjs --site DIR --data DIR
-//             --chromium PATH --out DIR
+// usage: node web_test.mjs --site DIR --data DIR --chromium PATH --out DIR
+// (Node.js 18 or later, no npm packages)
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -42,75 +43,105 @@ await new Promise((r) => server.listen(0, '127.0.0.1', r));
 const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
 
 // ---- Chromium and its DevTools connection ----
+// The DevTools protocol goes over a pair of pipes (--remote-debugging-pipe):
+// Chromium reads commands from its file descriptor 3 and writes answers and
+// events to its descriptor 4, each message JSON ended by a NUL byte. The
+// page is reached through a session attached to its target (flatten: the
+// session's id goes on each message).
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'varna-chromium-'));
 const chromiumArgs = ['--headless', '--disable-gpu', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--no-first-run', '--no-default-browser-check',
-  '--disable-extensions', '--mute-audio', `--user-data-dir=${profile}`, '--remote-debugging-port=0',
+  '--disable-extensions', '--mute-audio', `--user-data-dir=${profile}`, '--remote-debugging-pipe',
   '--window-size=1300,1000', 'about:blank'];
 if (process.getuid && process.getuid() === 0) chromiumArgs.unshift('--no-sandbox');
-const chromium = spawn(args.chromium, chromiumArgs, { stdio: ['ignore', 'ignore', 'pipe'],
+const chromium = spawn(args.chromium, chromiumArgs, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'],
   env: { ...process.env, HOME: profile } });
+const toChromium = chromium.stdio[3], fromChromium = chromium.stdio[4];
 let chromiumLog = '';
-const wsUrl = await new Promise((resolve, reject) => {
-  const timer = setTimeout(() => reject(new Error('Chromium gave no DevTools address:\n' + chromiumLog)), 20000);
-  chromium.stderr.on('data', (d) => {
-    chromiumLog += d;
-    const m = /DevTools listening on (ws:\/\/\S+)/.exec(chromiumLog);
-    if (m) { clearTimeout(timer); resolve(m[1]); }
-  });
-  chromium.on('exit', (code) => reject(new Error(`Chromium ended (${code}):\n${chromiumLog}`)));
-});
-const devtoolsPort = new URL(wsUrl).port;
+chromium.stderr.on('data', (d) => { chromiumLog += d; });
 
-const watchdog = setTimeout(() => { console.error('web_test: took too long'); finish(1); }, 150000);
+const watchdog = setTimeout(() => {
+  console.error(`web_test: took too long (${passed} passed, failed: ${failures.join(' | ') || 'none'})`);
+  finish(1);
+}, 150000);
 function finish(code) {
   clearTimeout(watchdog);
   server.close();
   const done = () => {
-    try { fs.rmSync(profile, { recursive: true, force: true }); } catch {}
+    try { fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10 }); } catch {}
     process.exit(code);
   };
   if (chromium.exitCode !== null) done();
   chromium.on('exit', done);
-  chromium.kill();
+  // Closed as a browser is, its helper processes with it, before its profile
+  // is removed; killed when it does not close.
+  send('Browser.close', {}, null).catch(() => {});
+  setTimeout(() => chromium.kill(), 2000);
   setTimeout(done, 5000);
 }
 
-const targets = await (await fetch(`http://127.0.0.1:${devtoolsPort}/json/list`)).json();
-const pageTarget = targets.find((t) => t.type === 'page');
-const socket = new WebSocket(pageTarget.webSocketDebuggerUrl);
-await new Promise((r, j) => { socket.onopen = r; socket.onerror = j; });
 let nextId = 1;
 const pending = new Map();
 const pageLog = [];
-socket.onmessage = (event) => {
-  const msg = JSON.parse(event.data);
+let pageSession = null;
+let connectionLost = null;
+function loseConnection(why) {
+  if (connectionLost) return;
+  connectionLost = new Error(`${why}:\n${chromiumLog}`);
+  for (const { reject } of pending.values()) reject(connectionLost);
+  pending.clear();
+}
+chromium.on('exit', (code, signal) => loseConnection(`Chromium ended (${code ?? signal})`));
+chromium.on('error', (error) => loseConnection(`Chromium did not start (${error.message})`));
+toChromium.on('error', (error) => loseConnection(`Chromium's command pipe broke (${error.message})`));
+fromChromium.on('error', (error) => loseConnection(`Chromium's answer pipe broke (${error.message})`));
+
+function onMessage(msg) {
   if (msg.id && pending.has(msg.id)) {
     const { resolve, reject } = pending.get(msg.id);
     pending.delete(msg.id);
     if (msg.error) reject(new Error(JSON.stringify(msg.error))); else resolve(msg.result);
+  } else if (msg.sessionId !== pageSession) {
+    // events of the browser itself
   } else if (msg.method === 'Runtime.consoleAPICalled') {
     pageLog.push(msg.params.args.map((a) => a.value ?? a.description).join(' '));
   } else if (msg.method === 'Runtime.exceptionThrown') {
     pageLog.push('exception: ' + JSON.stringify(msg.params.exceptionDetails.exception?.description
       ?? msg.params.exceptionDetails.text));
   }
-};
-function send(method, params = {}) {
+}
+// Messages come in pieces of any size: bytes are kept until their NUL.
+let partial = [];
+fromChromium.on('data', (chunk) => {
+  for (let end; (end = chunk.indexOf(0)) >= 0; chunk = chunk.subarray(end + 1)) {
+    partial.push(chunk.subarray(0, end));
+    const text = Buffer.concat(partial).toString('utf8');
+    partial = [];
+    onMessage(JSON.parse(text));
+  }
+  if (chunk.length) partial.push(chunk);
+});
+fromChromium.on('end', () => loseConnection('Chromium closed its DevTools pipe'));
+
+// A command to the browser (sessionId null) or, by default, to the page.
+function send(method, params = {}, sessionId = pageSession) {
+  if (connectionLost) return Promise.reject(connectionLost);
   const id = nextId++;
-  socket.send(JSON.stringify({ id, method, params }));
+  const message = { id, method, params };
+  if (sessionId) message.sessionId = sessionId;
+  toChromium.write(JSON.stringify(message) + '\0');
   return new Promise((resolve, reject) => pending.set(id, { resolve, reject }));
 }
 async function evaluate(expression) {
   const r = await send('Runtime.evaluate', { expression, returnByValue: true });
   return r.result.value;
 }
-async function waitFor(what, predicate, timeoutMs = 15000) {
+async function waitFor(what, predicate, timeoutMs = 20000) {
   const end = Date.now() + timeoutMs;
   for (;;) {
     const value = await predicate();
     if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what} (last: ${JSON.stringify(value)})`);
+    if (Date.now() > end) throw new Error(`timed out waiting ${timeoutMs / 1000} s for ${what} (last: ${JSON.stringify(value)})`);
     await sleep(50);
   }
 }
@@ -155,7 +186,16 @@ async function screenshot(name) {
   const r = await send('Page.captureScreenshot', { format: 'png' });
   const png = Buffer.from(r.data, 'base64');
   if (name) fs.writeFileSync(path.join(args.out, name), png);
-  return decodePng(png);
+  return { ...decodePng(png), png };
+}
+function save(shot, name) { if (shot) fs.writeFileSync(path.join(args.out, name), shot.png); }
+// Screenshots until one passes the test; null when none has by the deadline
+// (the caller's check then fails).
+async function waitForScreen(what, test, timeoutMs = 20000) {
+  return waitFor(what, async () => {
+    const shot = await screenshot();
+    return test(shot) ? shot : null;
+  }, timeoutMs).catch((error) => { console.log(`note: ${error.message}`); return null; });
 }
 function pixel(shot, x, y) {
   const i = (Math.round(y) * shot.width + Math.round(x)) * 3;
@@ -215,23 +255,48 @@ async function click(x, y) {
   await send('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', clickCount: 1 });
   await send('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button: 'left', clickCount: 1 });
 }
-const presents = () => evaluate('varnaPage.presents');
-// A key, then the screen's next change (or the given time).
-async function pressAndSettle(name, settleMs = 150) {
-  const before = await presents();
-  await press(name);
-  await waitFor(`a new screen after ${name}`, async () => (await presents()) > before, 5000).catch(() => {});
-  await sleep(settleMs);
+// Colours of the machine's graphics pixels in a box, every step pixels.
+function graphicsColours(shot, x0, y0, x1, y1, step = 2) {
+  const counts = new Map();
+  for (let y = y0; y < y1; y += step) {
+    for (let x = x0; x < x1; x += step) {
+      const key = hex(pixel(shot, ...graphicsPoint(x, y)));
+      counts.set(key, (counts.get(key) || 0) + 1);
+    }
+  }
+  return counts;
 }
+const count = (colours, key) => colours.get(key) || 0;
+const total = (colours) => [...colours.values()].reduce((a, b) => a + b, 0);
+// One text cell's pixels as a string: the character there, in its colours.
+function textCell(shot, column, row) {
+  const seen = [];
+  for (let y = (row - 1) * 16; y < row * 16; y++) {
+    for (let x = (column - 1) * 8; x < column * 8; x++) seen.push(hex(pixel(shot, ...textPoint(x, y))));
+  }
+  return seen.join('');
+}
+// White text on black, with the greys that smoothing makes at its edges.
+const isGrey = (key) => key.slice(1, 3) === key.slice(3, 5) && key.slice(3, 5) === key.slice(5, 7);
+const whiteOnBlack = (colours) => colours.has('#ffffff') && [...colours.keys()].every(isGrey);
+const screenHeight = () => evaluate('varnaPage.screenHeight');
 
 // ---- the game ----
 try {
+  // Chromium answers on its pipe, then its page is attached.
+  const version = await Promise.race([send('Browser.getVersion', {}, null),
+    sleep(60000).then(() => { throw new Error(`Chromium gave no answer on its DevTools pipe in 60 s:\n${chromiumLog}`); })]);
+  console.log(`browser: ${version.product}, Node.js ${process.version}`);
+  const pageTarget = await waitFor('Chromium\'s page', async () =>
+    (await send('Target.getTargets', {}, null)).targetInfos.find((t) => t.type === 'page'), 30000);
+  pageSession = (await send('Target.attachToTarget', { targetId: pageTarget.targetId, flatten: true }, null)).sessionId;
+
   await send('Page.enable');
   await send('Runtime.enable');
   await send('Emulation.setDeviceMetricsOverride', { width: 1300, height: 1000, deviceScaleFactor: 1, mobile: false });
   const navigated = Date.now();
   await send('Page.navigate', { url: siteUrl });
-  await waitFor('the page to load the game', async () => (await evaluate('window.varnaPage && varnaPage.state')) === 'ready', 30000);
+  await waitFor('the page to load the game', async () => (await evaluate('window.varnaPage && varnaPage.state')) === 'ready', 60000);
   const loadedMs = Date.now() - navigated;
 
   await readArea();
@@ -242,12 +307,12 @@ try {
   const clicked = Date.now();
   await click(650, 500);
   const menuShot = await waitFor('the settings menu', async () => {
-    if ((await evaluate('varnaPage.screenHeight')) !== 400) return null;
+    if ((await screenHeight()) !== 400) return null;
     const shot = await screenshot();
     return (textRowColours(shot, 1).get('#ffffff') || 0) > 100 ? shot : null;
   });
   const toMenuMs = Date.now() - clicked;
-  fs.writeFileSync(path.join(args.out, 'web_menu.png'), Buffer.from((await send('Page.captureScreenshot', { format: 'png' })).data, 'base64'));
+  save(menuShot, 'web_menu.png');
   const timing = JSON.parse(await evaluate('JSON.stringify(varnaPage)'));
   console.log(`time: page load to game ready ${Math.round(timing.readyMs - timing.loadStartMs)} ms in the page ` +
     `(${loadedMs} ms from navigation); click to menu on screen ${Math.round(timing.firstPresentMs - timing.startMs)} ms ` +
@@ -262,35 +327,61 @@ try {
   const empty = textRowColours(menuShot, 12);
   check(empty.size === 1 && empty.has('#000000'), `menu row 12 is black (${[...empty.keys()].join(' ')})`);
 
-  // Continuous update off (typed "2" and "n"), so the board stays as loaded;
-  // Esc leaves the menu, Space the two title screens and the level card.
-  await pressAndSettle('2');
-  await pressAndSettle('n');
-  const menuNo = await screenshot('web_menu_no.png');
+  // Continuous update off (typed "2" and "n"), so the board stays as loaded:
+  // "2" lays a blue field over the answer in column 32, and once "n" is
+  // answered the menu comes back with an N where the Y was.
+  const answerBefore = textCell(menuShot, 32, 2);
+  await press('2');
+  const asking = await waitForScreen('the blue answer field of item 2',
+    (shot) => count(textRowColours(shot, 2, 32, 32), '#0000aa') > 100);
+  check(asking !== null, 'item 2 lays a blue field over its answer');
+  await press('n');
+  const menuNo = await waitForScreen('the menu with the new answer of item 2', (shot) =>
+    whiteOnBlack(textRowColours(shot, 2, 32, 32)) && textCell(shot, 32, 2) !== answerBefore) || await screenshot();
+  save(menuNo, 'web_menu_no.png');
   const nPixels = textRowColours(menuNo, 2, 32, 32);
   check(nPixels.size > 1, `the answer to item 2 is shown (${[...nPixels.keys()].join(' ')})`);
-  await pressAndSettle('Escape', 300);
-  check((await evaluate('varnaPage.screenHeight')) === 480, 'graphics mode after the menu');
-  await screenshot('web_title.png');
-  await pressAndSettle('Space', 300);
-  await pressAndSettle('Space', 300);
-  await screenshot('web_level_card.png');
-  await pressAndSettle('Space', 100);
+  check(textCell(menuNo, 32, 2) !== answerBefore && whiteOnBlack(nPixels),
+    'the new answer stands in place of the old one, white on black');
+
+  // Esc leaves the menu for graphics mode and the logo picture; Space the
+  // logo, then the credits (the second line in light blue), then the level
+  // card (its title in white in the top-left corner).
+  await press('Escape');
+  const title = await waitForScreen('the logo picture', (shot) => {
+    const colours = graphicsColours(shot, 0, 0, 280, 240, 4);
+    return total(colours) - count(colours, '#000000') > total(colours) / 2;
+  });
+  check((await screenHeight()) === 480, 'graphics mode after the menu');
+  check(title !== null, 'the logo picture fills the top-left of the screen');
+  save(title || await screenshot(), 'web_title.png');
+  await press('Space');
+  const credits = await waitForScreen('the credits', (shot) =>
+    count(graphicsColours(shot, 0, 40, 640, 140), '#5555ff') > 50 &&
+    count(graphicsColours(shot, 0, 150, 280, 240, 4), '#000000') === total(graphicsColours(shot, 0, 150, 280, 240, 4)));
+  check(credits !== null, 'Space leaves the logo for the credits, white and light blue lines on black');
+  save(credits || await screenshot(), 'web_credits.png');
+  await press('Space');
+  const card = await waitForScreen('the level card', (shot) =>
+    count(graphicsColours(shot, 0, 0, 240, 8, 1), '#ffffff') > 100 &&
+    count(graphicsColours(shot, 0, 40, 640, 140), '#5555ff') === 0);
+  check(card !== null, 'Space leaves the credits for the level card, its title in white at the top');
+  save(card || await screenshot(), 'web_level_card.png');
+  await press('Space');
 
   // The first level's board: cell (row, col) stands at (45 col, 45 row),
   // 46 pixels wide; its colour is LEV0.dat's byte minus 200. Sampled near
   // the cell's left edge, clear of the cursor block in its middle.
   const level = fs.readFileSync(path.join(args.data, 'LEV0.dat'));
-  const boardShot = await waitFor('the first level\'s board', async () => {
-    const shot = await screenshot();
+  const boardShot = await waitForScreen('the first level\'s board', (shot) => {
     let matching = 0;
     for (let row = 1; row <= 8; row++) for (let col = 1; col <= 8; col++) {
       if (near(pixel(shot, ...graphicsPoint(45 * col + 5, 45 * row + 22)), palette[level[(row - 1) * 8 + col - 1] - 200])) matching++;
     }
-    return matching === 64 ? shot : null;
-  }, 10000).catch(() => null);
+    return matching === 64;
+  });
   const playShot = boardShot || await screenshot();
-  fs.writeFileSync(path.join(args.out, 'web_play.png'), Buffer.from((await send('Page.captureScreenshot', { format: 'png' })).data, 'base64'));
+  save(playShot, 'web_play.png');
   const wrong = [];
   for (let row = 1; row <= 8; row++) for (let col = 1; col <= 8; col++) {
     const expected = palette[level[(row - 1) * 8 + col - 1] - 200];
@@ -306,11 +397,18 @@ try {
   check(near(outline, palette[firstColour !== 0 ? 0 : 8]), `cell (1,1) has its outline (${hex(outline)})`);
 
   // Sound on (S), then a cursor key: its click is 100 Hz for 5 ms, placed
-  // 5 ms apart on the audio clock.
-  await pressAndSettle('s', 50);
+  // 5 ms apart on the audio clock. With the sound off there are no tones, so
+  // the count is taken before the S.
   const tonesBefore = await evaluate('varnaPage.tones.length');
-  await pressAndSettle('ArrowRight', 200);
-  const tones = (await evaluate('JSON.stringify(varnaPage.tones)')) && JSON.parse(await evaluate('JSON.stringify(varnaPage.tones)')).slice(tonesBefore);
+  await press('s');
+  await press('ArrowRight');
+  const tones = await waitFor('the cursor key\'s click', async () => {
+    const all = JSON.parse(await evaluate('JSON.stringify(varnaPage.tones)')).slice(tonesBefore);
+    return all.length >= 2 ? all : null;
+  }).catch(async (error) => {
+    console.log(`note: ${error.message}`);
+    return JSON.parse(await evaluate('JSON.stringify(varnaPage.tones)')).slice(tonesBefore);
+  });
   check(tones.length === 2 && tones[0][0] === 100 && tones[1][0] === 0,
     `the cursor key's click: tone 100 Hz, then silence (${JSON.stringify(tones)})`);
   if (tones.length === 2) {
@@ -320,13 +418,17 @@ try {
   }
 
   // Esc quits: the farewell line in text mode, and the page offers another game.
-  await pressAndSettle('Escape', 200);
-  await waitFor('the end of the game', async () => (await evaluate('varnaPage.state')) === 'ended', 5000);
-  const farewell = await screenshot('web_farewell.png');
+  await press('Escape');
+  await waitFor('the end of the game', async () => (await evaluate('varnaPage.state')) === 'ended');
+  const farewell = await waitForScreen('the farewell line', (shot) => {
+    const colours = textRowColours(shot, 1, 1, 45);
+    return count(colours, '#ffffff') > 100 && count(colours, '#0000aa') > 100;
+  }) || await screenshot();
+  save(farewell, 'web_farewell.png');
   const end = JSON.parse(await evaluate('JSON.stringify({code: varnaPage.exitCode, message: varnaPage.message, again: !document.getElementById("again").hidden, text: document.getElementById("status").textContent})'));
   check(end.code === 0 && end.message === '', `the game ended with exit code 0 (${end.code}, "${end.message}")`);
   check(end.again, `"Play again" is offered (status: "${end.text}")`);
-  check((await evaluate('varnaPage.screenHeight')) === 400, 'the farewell is in text mode');
+  check((await screenHeight()) === 400, 'the farewell is in text mode');
   const row1 = textRowColours(farewell, 1, 1, 45);
   check((row1.get('#ffffff') || 0) > 100 && (row1.get('#0000aa') || 0) > 100,
     `farewell row 1 is white on blue (${row1.get('#ffffff') || 0} white, ${row1.get('#0000aa') || 0} blue pixels)`);
@@ -338,34 +440,43 @@ try {
   // Play again: the menu comes back.
   const again = JSON.parse(await evaluate('JSON.stringify((r => [r.left + r.width / 2, r.top + r.height / 2])(document.getElementById("again").getBoundingClientRect()))'));
   await click(again[0], again[1]);
-  const secondMenu = await waitFor('the menu of a second game', async () => {
-    if ((await evaluate('varnaPage.state')) !== 'running') return null;
-    const shot = await screenshot();
+  const secondMenu = await waitForScreen('the menu of a second game', (shot) => {
     const colours = textRowColours(shot, 1, 1, 28);
-    return (colours.get('#ffffff') || 0) > 50 && !colours.has('#0000aa') ? shot : null;
-  }, 5000).catch(() => null);
-  check(secondMenu !== null, 'Play again starts a new game at the settings menu');
-  if (secondMenu) fs.writeFileSync(path.join(args.out, 'web_menu_again.png'), Buffer.from((await send('Page.captureScreenshot', { format: 'png' })).data, 'base64'));
+    return (colours.get('#ffffff') || 0) > 50 && !colours.has('#0000aa');
+  });
+  check(secondMenu !== null && (await evaluate('varnaPage.state')) === 'running', 'Play again starts a new game at the settings menu');
+  save(secondMenu, 'web_menu_again.png');
 
   // A data path that names no folder: the missing-data-files notice, white
   // on red, awaits a line with the blinking cursor; then the game ends and
   // the notice stays on the page.
-  await pressAndSettle('1');
+  await press('1');
+  const pathField = await waitForScreen('the blue path field of item 1',
+    (shot) => count(textRowColours(shot, 1, 32, 75), '#0000aa') > 44 * 100);
+  check(pathField !== null, 'item 1 lays a blue field over the path');
   await typeText('c:\\nowhere\\');
-  await pressAndSettle('Enter');
-  await pressAndSettle('Escape', 300);
-  const notice = await screenshot('web_missing_data.png');
+  await press('Enter');
+  await waitForScreen('the menu with the new path', (shot) => {
+    const colours = textRowColours(shot, 1, 1, 80);
+    return !colours.has('#0000aa') && count(colours, '#ffffff') > 0;
+  });
+  await press('Escape');
+  const noticeTest = (shot) => {
+    const colours = textRowColours(shot, 1, 1, 47);
+    return count(colours, '#ffffff') > 100 && count(colours, '#aa0000') > 100;
+  };
+  const notice = await waitForScreen('the missing-data notice', noticeTest) || await screenshot();
+  save(notice, 'web_missing_data.png');
   const heading = textRowColours(notice, 1, 1, 47);
   check((heading.get('#ffffff') || 0) > 100 && (heading.get('#aa0000') || 0) > 100,
     `the missing-data notice's heading is white on red (${heading.get('#ffffff') || 0} white, ${heading.get('#aa0000') || 0} red pixels)`);
   // The cursor blinks: screenshots a quarter second apart differ in one
-  // character cell only.
-  // On a loaded machine the page may be slow to paint: shots go on for up to
-  // four seconds, and a few more after the first change.
-  const blinkShots = [await screenshot()];
+  // character cell only. Shots go on until three have differed from the
+  // first, for up to twenty seconds on a machine slow to paint.
+  const blinkShots = [notice];
   let box = null;
   let changedShots = 0;
-  const blinkDeadline = Date.now() + 4000;
+  const blinkDeadline = Date.now() + 20000;
   while (Date.now() < blinkDeadline && changedShots < 3) {
     await sleep(90);
     const shot = await screenshot();
@@ -383,8 +494,8 @@ try {
   const cellW = area.w / 80, cellH = area.h / 25;
   check(box !== null && box[2] - box[0] < cellW + 2 && box[3] - box[1] < cellH + 2,
     `the cursor blinks within one character cell (${box ? `${box[2] - box[0] + 1}x${box[3] - box[1] + 1} pixels at ${box[0]},${box[1]}` : 'no change'})`);
-  await pressAndSettle('Enter', 200);
-  await waitFor('the end of the second game', async () => (await evaluate('varnaPage.state')) === 'ended', 5000);
+  await press('Enter');
+  await waitFor('the end of the second game', async () => (await evaluate('varnaPage.state')) === 'ended');
   check((await evaluate('varnaPage.exitCode')) === 0, 'the notice ends the game with exit code 0');
   const kept = textRowColours(await screenshot(), 1, 1, 47);
   check((kept.get('#aa0000') || 0) > 100, 'the notice stays on the page after the end');
