@@ -29,3 +29,5 @@ void runVarnastelle() {
     // Writes the farewell line and stops the program with exit code 0.
     showFarewell();
 }
+
+std::string startingDataPath() { return Settings{}.dataPath; }

@@ -3,4 +3,9 @@
 // only by throwing ProgramExit.
 #pragma once
 
+#include <string>
+
 [[noreturn]] void runVarnastelle();
+
+// The data path the game starts with, before the menu (recordings note it).
+std::string startingDataPath();

@@ -1,5 +1,6 @@
 #include "hosts/common/recording.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -17,9 +18,12 @@ enum Op : uint8_t {
     opDelay = 0x05,        // milliseconds
     opDelayKeys = 0x06,    // milliseconds, count, keys
     opEnd = 0x07,          // exit code, then 1 when the player stopped the game
-    opRepeat1 = 0x10,      // the last record again, count more times
-    opRepeat2 = 0x11,      // the last two records again, count more times
+    opRepeat = 0x10,       // period, count: the last `period` records again, count more times
 };
+
+// The longest stretch of records that repeats as one run: a pass of the
+// play loop, or a few of them with the clock moving on at the last.
+constexpr size_t maxPeriod = 32;
 
 constexpr int32_t hundredthsPerDay = 24 * 60 * 60 * 100;
 constexpr size_t maxKeysPerRecord = 4096;
@@ -189,13 +193,14 @@ std::vector<uint8_t> RecordingWriter::encode(const RecordedCall& call) {
 void RecordingWriter::emit(const std::vector<uint8_t>& record) {
     write(record.data(), record.size());
     history_.push_back(record);
-    if (history_.size() > 4) history_.erase(history_.begin());
+    if (history_.size() > 2 * maxPeriod) history_.erase(history_.begin());
 }
 
 void RecordingWriter::emitRepeat() {
     if (repeats_ <= 0) return;
     std::vector<uint8_t> out;
-    out.push_back(period_ == 1 ? opRepeat1 : opRepeat2);
+    out.push_back(opRepeat);
+    putNumber(out, static_cast<uint64_t>(period_));
     putNumber(out, static_cast<uint64_t>(repeats_));
     write(out.data(), out.size());
     repeats_ = 0;
@@ -222,11 +227,14 @@ void RecordingWriter::add(const RecordedCall& call) {
     }
     emit(record);
     if (call.kind == RecordedCall::end) return;
+    // The shortest stretch that has just come twice in a row starts a run.
     const size_t n = history_.size();
-    if (n >= 2 && history_[n - 1] == history_[n - 2]) {
-        period_ = 1;
-    } else if (n >= 4 && history_[n - 1] == history_[n - 3] && history_[n - 2] == history_[n - 4]) {
-        period_ = 2;
+    for (size_t period = 1; period <= maxPeriod && 2 * period <= n; ++period) {
+        if (std::equal(history_.end() - static_cast<ptrdiff_t>(period), history_.end(),
+                       history_.end() - static_cast<ptrdiff_t>(2 * period))) {
+            period_ = static_cast<int>(period);
+            return;
+        }
     }
 }
 
@@ -409,13 +417,14 @@ std::optional<RecordedCall> RecordingReader::next() {
         if (pos_ >= bytes_.size()) return std::nullopt;
         if (ended_) fail("it goes on after the end of the game");
         const uint8_t op = bytes_[pos_];
-        if (op == opRepeat1 || op == opRepeat2) {
+        if (op == opRepeat) {
             ++pos_;
-            const int period = op == opRepeat1 ? 1 : 2;
-            if (history_.size() < static_cast<size_t>(period)) fail("a repetition of nothing");
+            const uint64_t period = readNumber(bytes_, pos_);
+            if (period == 0 || period > maxPeriod) fail("a repetition of " + std::to_string(period) + " records");
+            if (history_.size() < period) fail("a repetition of more records than came before");
             const uint64_t count = readNumber(bytes_, pos_);
             if (count == 0) fail("a repetition of none");
-            period_ = period;
+            period_ = static_cast<int>(period);
             phase_ = 0;
             repeatsLeft_ = count;
             continue;
@@ -428,7 +437,7 @@ std::optional<RecordedCall> RecordingReader::next() {
         } else {
             history_.emplace_back(bytes_.begin() + static_cast<ptrdiff_t>(start),
                                   bytes_.begin() + static_cast<ptrdiff_t>(pos_));
-            if (history_.size() > 2) history_.erase(history_.begin());
+            if (history_.size() > maxPeriod) history_.erase(history_.begin());
         }
         return call;
     }

@@ -5,8 +5,8 @@
 //
 // The file format is described in HACKING.md ("Recordings"). In short: a
 // header line, then a stream of one-byte records with variable-length
-// numbers, where a run of one record, or of a pair of records, repeated
-// is written once with its count. A ten-minute game takes a few kilobytes.
+// numbers, where a stretch of up to 32 records repeated is written once
+// with its count. A ten-minute game takes a few kilobytes.
 #pragma once
 
 #include <cstdint>
@@ -102,7 +102,7 @@ private:
     int32_t lastHundredths_ = 0;
 
     // The last records written, as bytes, and the run being counted:
-    // `period` records (1 or 2) repeated `repeats` more times, `phase` of
+    // `period` records (1 to 32) repeated `repeats` more times, `phase` of
     // the next repetition already seen.
     std::vector<std::vector<uint8_t>> history_;
     int period_ = 0;
@@ -143,7 +143,7 @@ private:
     int32_t lastHundredths_ = 0;
     bool ended_ = false;
 
-    std::vector<std::vector<uint8_t>> history_;  // the last two records, as bytes
+    std::vector<std::vector<uint8_t>> history_;  // the last records, as bytes
     int period_ = 0;
     uint64_t repeatsLeft_ = 0;
     int phase_ = 0;

@@ -17,6 +17,7 @@ constexpr int64_t dayMs = 24LL * 3600 * 1000;
 HeadlessHost::HeadlessHost(std::vector<Command> script, std::ostream& out) : script_(std::move(script)), out_(out) {}
 
 void HeadlessHost::keyTestFoundNothing() {
+    if (player_ != nullptr) return player_->answerKeyTest();
     if (waiting_) {
         // Each empty key test during a wait lets one millisecond pass; the
         // commands after the wait run at the first key test after its end.
@@ -30,6 +31,7 @@ void HeadlessHost::keyTestFoundNothing() {
 }
 
 void HeadlessHost::waitForKey() {
+    if (player_ != nullptr) return player_->answerKeyWait();
     // Nothing but time can pass while the game blocks for a key: a wait in
     // progress, and any wait the script begins now, is over at once.
     for (;;) {
@@ -43,6 +45,7 @@ void HeadlessHost::waitForKey() {
 }
 
 TimeOfDay HeadlessHost::timeOfDay() {
+    if (player_ != nullptr) return player_->answerClock();
     const int64_t day_ms = ((elapsed_ms_ + day_offset_ms_) % dayMs + dayMs) % dayMs;
     TimeOfDay now;
     now.hours = static_cast<int>(day_ms / 3600000);
@@ -53,6 +56,7 @@ TimeOfDay HeadlessHost::timeOfDay() {
 }
 
 void HeadlessHost::delay(int delay_ms) {
+    if (player_ != nullptr) player_->answerDelay(delay_ms);
     if (delay_ms > 0) elapsed_ms_ += delay_ms;
 }
 

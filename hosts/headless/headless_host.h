@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/recording_host.h"
 #include "hosts/headless/script.h"
 #include "machine/host.h"
 
@@ -34,6 +35,11 @@ public:
     // remaining output commands are carried out on the final screen.
     void finishAfterExit();
 
+    // Plays a recording instead of the script's keys and waits: the clock
+    // readings, keys and delays come from the player, and the script's
+    // output commands run once the game has ended.
+    void playRecording(RecordingPlayer& player) { player_ = &player; }
+
     // Sets the virtual clock from the "clock" commands that open the script,
     // before the game starts: so they also choose the time the random
     // generator is seeded from, and with it the game a script plays.
@@ -47,6 +53,7 @@ private:
     void printTones();
     void endSoundingTone();
 
+    RecordingPlayer* player_ = nullptr;
     std::vector<Command> script_;
     size_t next_ = 0;
     std::ostream& out_;

@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* usage =
     "usage: varnastelle-headless [--drive-c DIR] [SCRIPT]\n"
+    "       varnastelle-headless [--drive-c DIR] --replay RECORDING [SCRIPT]\n"
     "Plays Varnastelle with keys from SCRIPT (standard input when none is\n"
     "given, or \"-\") on a virtual clock that starts at 12:00:00.00, and prints\n"
     "what the script asks for. One command a line; blank lines and lines\n"
@@ -35,6 +36,10 @@ constexpr const char* usage =
     "game ends, the remaining printing commands run, then \"exit N\".\n"
     "Options:\n"
     "  --drive-c DIR       the folder that is drive C (default: the game's own)\n"
+    "  --record FILE       also record the game into FILE, as the window does\n"
+    "  --replay RECORDING  play a recording made in the window or on the page\n"
+    "                      (varnastelle --record) as fast as it goes, then run\n"
+    "                      the script's printing commands on the final state\n"
     "  --help              show this text\n";
 
 int usageError(const std::string& what) {
@@ -47,6 +52,8 @@ int usageError(const std::string& what) {
 int main(int argc, char** argv) {
     std::string drive_c;
     std::string script_name;
+    std::string replay_name;
+    std::string record_name;
     bool have_script = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -56,6 +63,12 @@ int main(int argc, char** argv) {
         } else if (arg == "--drive-c") {
             if (i + 1 >= argc) return usageError("--drive-c needs a folder");
             drive_c = argv[++i];
+        } else if (arg == "--record") {
+            if (i + 1 >= argc) return usageError("--record needs a file");
+            record_name = argv[++i];
+        } else if (arg == "--replay") {
+            if (i + 1 >= argc) return usageError("--replay needs a recording");
+            replay_name = argv[++i];
         } else if (arg.rfind("--drive-c=", 0) == 0) {
             drive_c = arg.substr(10);
         } else if (arg.size() > 1 && arg[0] == '-') {
@@ -71,7 +84,9 @@ int main(int argc, char** argv) {
 
     std::vector<Command> script;
     try {
-        if (!have_script || script_name == "-") {
+        if (!replay_name.empty() && !have_script) {
+            // Nothing to print but the exit line.
+        } else if (!have_script || script_name == "-") {
             script = parseScript(std::cin);
         } else {
             std::ifstream in(script_name, std::ios::binary);
@@ -87,5 +102,14 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    return runHeadlessCommands(std::move(script), drive_c, std::cout, std::cerr);
+    if (!replay_name.empty()) {
+        try {
+            RecordingReader recording = RecordingReader::fromFile(replay_name);
+            return runHeadlessReplay(recording, std::move(script), drive_c, std::cout, std::cerr);
+        } catch (const RecordingError& error) {
+            std::cerr << "varnastelle-headless: " << replay_name << ": " << error.message << '\n';
+            return 3;
+        }
+    }
+    return runHeadlessCommands(std::move(script), drive_c, std::cout, std::cerr, record_name);
 }

@@ -8,18 +8,41 @@
 #include "machine/power_on.h"
 #include "program/startup.h"
 
-int runHeadlessCommands(std::vector<Command> script, const std::string& drive_c, std::ostream& out, std::ostream& err) {
+int runHeadlessCommands(std::vector<Command> script, const std::string& drive_c, std::ostream& out, std::ostream& err,
+                        const std::string& record_to) {
     HeadlessHost host(std::move(script), out);
-    attachHost(host);
+    RecordingWriter recording;
+    RecordingHost recorder(host, recording);
+    if (!record_to.empty()) {
+        std::string error;
+        if (!recording.open(record_to, {VARNA_VERSION, startingDataPath(), shippedDataChecksum(drive_c)}, error)) {
+            err << "varnastelle-headless: " << error << '\n';
+            return 2;
+        }
+        attachHost(recorder);
+    } else {
+        attachHost(host);
+    }
+    auto record_end = [&](int code, bool stopped) {
+        RecordedCall end;
+        end.kind = RecordedCall::end;
+        end.exitCode = code & 255;
+        end.stoppedByPlayer = stopped;
+        recording.add(end);
+        recording.close();
+    };
     setDriveC(drive_c);
     host.runOpeningClockCommands();
     try {
         try {
             runVarnastelle();
         } catch (const ScriptEnded&) {
+            // A script that runs out stops the game as a closed window does.
+            record_end(0, true);
             out << "end of script\n";
             return 0;
         } catch (const ProgramExit& stop) {
+            record_end(stop.code, false);
             out.flush();
             if (!stop.message.empty()) err << stop.message << '\n';
             host.finishAfterExit();
@@ -27,6 +50,45 @@ int runHeadlessCommands(std::vector<Command> script, const std::string& drive_c,
             out.flush();
             return stop.code & 255;
         }
+    } catch (const HarnessError& error) {
+        out.flush();
+        err << "varnastelle-headless: " << error.message << '\n';
+        return 2;
+    }
+}
+
+int runHeadlessReplay(RecordingReader& recording, std::vector<Command> script, const std::string& drive_c,
+                      std::ostream& out, std::ostream& err) {
+    const std::string refusal = playbackRefusal(recording.header(), VARNA_VERSION, drive_c);
+    if (!refusal.empty()) {
+        err << "varnastelle-headless: " << refusal << '\n';
+        return 3;
+    }
+    RecordingPlayer player(recording);
+    HeadlessHost host(std::move(script), out);
+    host.playRecording(player);
+    attachHost(host);
+    setDriveC(drive_c);
+    try {
+        try {
+            runVarnastelle();
+        } catch (const PlaybackStopped&) {
+            host.finishAfterExit();
+            out << "end of recording\n";
+            return 0;
+        } catch (const ProgramExit& stop) {
+            player.checkEnd(stop.code);
+            out.flush();
+            if (!stop.message.empty()) err << stop.message << '\n';
+            host.finishAfterExit();
+            out << "exit " << stop.code << '\n';
+            out.flush();
+            return stop.code & 255;
+        }
+    } catch (const RecordingError& error) {
+        out.flush();
+        err << "varnastelle-headless: " << error.message << '\n';
+        return 3;
     } catch (const HarnessError& error) {
         out.flush();
         err << "varnastelle-headless: " << error.message << '\n';

@@ -116,6 +116,19 @@ TEST(Recording, ReadsBackWhatWasWrittenRunsIncluded) {
     for (const auto& c : cases) EXPECT_EQ(readAll(inMemory(c)), c);
 }
 
+TEST(Recording, AStretchOfPassesRepeatsAsOneRun) {
+    // The headless pace: the clock moves one hundredth every tenth pass, so
+    // the stretch that repeats is 20 records long.
+    std::vector<RecordedCall> calls;
+    for (int i = 0; i < 400; ++i) {
+        calls.push_back(keyTest());
+        calls.push_back(clock(100 + i / 10));
+    }
+    const std::vector<uint8_t> bytes = inMemory(calls);
+    EXPECT_EQ(readAll(bytes), calls);
+    EXPECT_LT(bytes.size(), 150u);
+}
+
 TEST(Recording, AFileFlushedAsItGoesKeepsEverythingUpToTheLastFlush) {
     const auto name = std::filesystem::temp_directory_path() / "varna-recording-test.rec";
     std::mt19937 random(11);
@@ -190,8 +203,9 @@ TEST(Recording, DamagedOrForeignFilesAreClearErrors) {
         {"unknown record", with(head, {0x02, 0x99}), "unknown record 0x99"},
         {"cut in a number", with(head, {0x05, 0x80}), "cut off in the middle of a record"},
         {"cut in the keys", with(head, {0x04, 0x05, 'a'}), "cut off in the middle of a record"},
-        {"a repetition of nothing", with(head, {0x10, 0x05}), "repetition of nothing"},
-        {"a repetition of none", with(head, {0x02, 0x10, 0x00}), "repetition of none"},
+        {"a repetition of nothing", with(head, {0x10, 0x01, 0x05}), "more records than came before"},
+        {"a repetition of too many", with(head, {0x02, 0x10, 0x21, 0x01}), "repetition of 33 records"},
+        {"a repetition of none", with(head, {0x02, 0x10, 0x01, 0x00}), "repetition of none"},
         {"a clock before midnight", with(head, {0x01, 0x01}), "outside the day"},
         {"after the end", with(head, {0x07, 0x00, 0x00, 0x02}), "after the end"},
         {"a bad end", with(head, {0x07, 0x00, 0x05}), "bad end record"},
@@ -216,7 +230,7 @@ TEST(Recording, DamagedOrForeignFilesAreClearErrors) {
 TEST(Recording, ARunLongerThanAnyGameStops) {
     const std::string head = "VARNASTELLE RECORDING 1\nversion 1.4.0\ndata-checksum 00000000\n\n";
     std::vector<uint8_t> bytes(head.begin(), head.end());
-    for (uint8_t b : {0x02, 0x02, 0x10, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f}) bytes.push_back(b);
+    for (uint8_t b : {0x02, 0x02, 0x10, 0x01, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f}) bytes.push_back(b);
     RecordingReader reader(bytes, 1000);
     EXPECT_THROW(while (reader.next()){}, RecordingError);
     EXPECT_LE(reader.callsRead(), 1001);
