@@ -190,8 +190,7 @@ std::vector<uint8_t> RecordingWriter::encode(const RecordedCall& call) {
     return out;
 }
 
-void RecordingWriter::emit(const std::vector<uint8_t>& record) {
-    write(record.data(), record.size());
+void RecordingWriter::remember(const std::vector<uint8_t>& record) {
     history_.push_back(record);
     if (history_.size() > 2 * maxPeriod) history_.erase(history_.begin());
 }
@@ -207,14 +206,16 @@ void RecordingWriter::emitRepeat() {
 }
 
 // Runs are found among the records as written, so that clock readings the
-// same time apart repeat as one record does.
+// same time apart repeat as one record does. The history is the whole
+// sequence, the records of runs included, so that a longer stretch that
+// holds shorter runs is found too.
 void RecordingWriter::add(const RecordedCall& call) {
     if (file_ == nullptr && !inMemory_) return;
     ++calls_;
     const std::vector<uint8_t> record = encode(call);
     if (period_ > 0) {
-        const size_t first = history_.size() - static_cast<size_t>(period_);
-        if (record == history_[first + static_cast<size_t>(phase_)]) {
+        if (record == pattern_[static_cast<size_t>(phase_)]) {
+            remember(record);
             if (++phase_ == period_) {
                 phase_ = 0;
                 ++repeats_;
@@ -225,7 +226,8 @@ void RecordingWriter::add(const RecordedCall& call) {
         // part of the next one that came before the change.
         emitPendingRun();
     }
-    emit(record);
+    write(record.data(), record.size());
+    remember(record);
     if (call.kind == RecordedCall::end) return;
     // The shortest stretch that has just come twice in a row starts a run.
     const size_t n = history_.size();
@@ -233,6 +235,7 @@ void RecordingWriter::add(const RecordedCall& call) {
         if (std::equal(history_.end() - static_cast<ptrdiff_t>(period), history_.end(),
                        history_.end() - static_cast<ptrdiff_t>(2 * period))) {
             period_ = static_cast<int>(period);
+            pattern_.assign(history_.end() - static_cast<ptrdiff_t>(period), history_.end());
             return;
         }
     }
@@ -255,9 +258,10 @@ void RecordingWriter::flushIfDue(int64_t now_ms, bool force) {
 void RecordingWriter::emitPendingRun() {
     if (period_ == 0) return;
     emitRepeat();
-    const size_t first = history_.size() - static_cast<size_t>(period_);
-    const std::vector<std::vector<uint8_t>> pattern(history_.begin() + static_cast<ptrdiff_t>(first), history_.end());
-    for (int i = 0; i < phase_; ++i) emit(pattern[static_cast<size_t>(i)]);
+    for (int i = 0; i < phase_; ++i) {
+        const std::vector<uint8_t>& record = pattern_[static_cast<size_t>(i)];
+        write(record.data(), record.size());
+    }
     period_ = 0;
     phase_ = 0;
 }
@@ -401,13 +405,19 @@ RecordedCall RecordingReader::readRecord(const std::vector<uint8_t>& bytes, size
     return call;
 }
 
+void RecordingReader::remember(std::vector<uint8_t> record) {
+    history_.push_back(std::move(record));
+    if (history_.size() > maxPeriod) history_.erase(history_.begin());
+}
+
 std::optional<RecordedCall> RecordingReader::next() {
     for (;;) {
         if (repeatsLeft_ > 0) {
             if (++calls_ > maxCalls_) fail("longer than any game");
-            const size_t first = history_.size() - static_cast<size_t>(period_);
+            const std::vector<uint8_t> record = pattern_[static_cast<size_t>(phase_)];
             size_t at = 0;
-            const RecordedCall call = readRecord(history_[first + static_cast<size_t>(phase_)], at);
+            const RecordedCall call = readRecord(record, at);
+            remember(record);
             if (++phase_ == period_) {
                 phase_ = 0;
                 --repeatsLeft_;
@@ -425,6 +435,7 @@ std::optional<RecordedCall> RecordingReader::next() {
             const uint64_t count = readNumber(bytes_, pos_);
             if (count == 0) fail("a repetition of none");
             period_ = static_cast<int>(period);
+            pattern_.assign(history_.end() - static_cast<ptrdiff_t>(period), history_.end());
             phase_ = 0;
             repeatsLeft_ = count;
             continue;
@@ -435,9 +446,7 @@ std::optional<RecordedCall> RecordingReader::next() {
         if (call.kind == RecordedCall::end) {
             ended_ = true;
         } else {
-            history_.emplace_back(bytes_.begin() + static_cast<ptrdiff_t>(start),
-                                  bytes_.begin() + static_cast<ptrdiff_t>(pos_));
-            if (history_.size() > maxPeriod) history_.erase(history_.begin());
+            remember({bytes_.begin() + static_cast<ptrdiff_t>(start), bytes_.begin() + static_cast<ptrdiff_t>(pos_)});
         }
         return call;
     }

@@ -88,7 +88,7 @@ public:
 
 private:
     std::vector<uint8_t> encode(const RecordedCall& call);
-    void emit(const std::vector<uint8_t>& record);
+    void remember(const std::vector<uint8_t>& record);
     void emitRepeat();
     void emitPendingRun();
     void write(const uint8_t* data, size_t size);
@@ -101,10 +101,11 @@ private:
     int64_t calls_ = 0;
     int32_t lastHundredths_ = 0;
 
-    // The last records written, as bytes, and the run being counted:
+    // The last records, as bytes, and the run being counted:
     // `period` records (1 to 32) repeated `repeats` more times, `phase` of
     // the next repetition already seen.
     std::vector<std::vector<uint8_t>> history_;
+    std::vector<std::vector<uint8_t>> pattern_;
     int period_ = 0;
     int64_t repeats_ = 0;
     int phase_ = 0;
@@ -143,7 +144,10 @@ private:
     int32_t lastHundredths_ = 0;
     bool ended_ = false;
 
+    void remember(std::vector<uint8_t> record);
+
     std::vector<std::vector<uint8_t>> history_;  // the last records, as bytes
+    std::vector<std::vector<uint8_t>> pattern_;  // of the run being repeated
     int period_ = 0;
     uint64_t repeatsLeft_ = 0;
     int phase_ = 0;
