@@ -143,15 +143,23 @@ TEST(KeyTables, EveryOrdinaryCharacter) {
 }
 
 TEST(KeyTables, EveryExtendedCode) {
-    const std::map<int, PlayCommand> commands{
-        {59, PlayCommand::help}, {63, PlayCommand::census}, {71, PlayCommand::move},           {72, PlayCommand::move},
-        {73, PlayCommand::move}, {75, PlayCommand::move},   {77, PlayCommand::move},           {79, PlayCommand::move},
-        {80, PlayCommand::move}, {81, PlayCommand::move},   {82, PlayCommand::insertPlanting},
+    using enum BlockMove;
+    const std::map<int, ExtendedKeyCommand> commands{
+        {59, {PlayCommand::help}},           {63, {PlayCommand::census}},
+        {71, {PlayCommand::move, upLeft}},   {72, {PlayCommand::move, up}},
+        {73, {PlayCommand::move, upRight}},  {75, {PlayCommand::move, left}},
+        {77, {PlayCommand::move, right}},    {79, {PlayCommand::move, downLeft}},
+        {80, {PlayCommand::move, down}},     {81, {PlayCommand::move, downRight}},
+        {82, {PlayCommand::insertPlanting}},
     };
     for (int code = 0; code < 256; ++code) {
         const auto found = commands.find(code);
-        const PlayCommand expected = found == commands.end() ? PlayCommand::nothing : found->second;
-        EXPECT_EQ(extendedKeyCommand(static_cast<uint8_t>(code)), expected) << "code " << code;
+        const ExtendedKeyCommand expected = found == commands.end() ? ExtendedKeyCommand{} : found->second;
+        const ExtendedKeyCommand got = extendedKeyCommand(static_cast<uint8_t>(code));
+        EXPECT_EQ(got.command, expected.command) << "code " << code;
+        if (expected.command == PlayCommand::move) {
+            EXPECT_EQ(got.move, expected.move) << "code " << code << ": the way the block goes";
+        }
     }
 }
 
@@ -226,6 +234,20 @@ TEST_F(PlayLoopTest, OneKeyAPassAndTheClickOnlyForExtendedKeys) {
     EXPECT_EQ(gameState.cursorCol, 5);
     EXPECT_EQ(gameState.movesMade, 1);
     EXPECT_EQ(takeTones(host), (Tones{{100, 5}}));
+}
+
+// The codes between the cursor keys' are no moves: grey minus, the keypad's
+// 5 and grey plus leave the block where it is and count no move.
+TEST_F(PlayLoopTest, CodesAmongTheCursorKeysMoveNothing) {
+    for (const uint8_t code : {uint8_t{74}, uint8_t{76}, uint8_t{78}}) {
+        SetUp();
+        pushAll({0, code});
+        runPlayPass();
+        EXPECT_EQ(gameState.cursorRow, 4) << "code " << int{code};
+        EXPECT_EQ(gameState.cursorCol, 4) << "code " << int{code};
+        EXPECT_EQ(gameState.movesMade, 0) << "code " << int{code};
+        EXPECT_EQ(keysWaiting(), 0) << "code " << int{code};
+    }
 }
 
 TEST_F(PlayLoopTest, RecolourAndQuitKeys) {
