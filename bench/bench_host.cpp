@@ -1,8 +1,8 @@
 #include "bench_host.h"
 
 #include "game/game_state.h"
+#include "machine/bios_keys.h"
 #include "machine/keyboard.h"
-#include "machine/machine.h"
 #include "machine/power_on.h"
 
 BenchHost::BenchHost() {
@@ -10,10 +10,4 @@ BenchHost::BenchHost() {
     resetGameRecords();
 }
 
-void BenchHost::waitForKey() { pushKey(27); }
-
-TimeOfDay BenchHost::timeOfDay() {
-    const long long day_ms = now_ms % (24LL * 3600 * 1000);
-    return TimeOfDay{static_cast<int>(day_ms / 3600000), static_cast<int>(day_ms / 60000 % 60),
-                     static_cast<int>(day_ms / 1000 % 60), static_cast<int>(day_ms / 10 % 100)};
-}
+void BenchHost::waitForKey() { pushKey(keyEsc); }

@@ -1,15 +1,11 @@
-// A host that does nothing, for measuring the game's own costs.
+// The silent host for measuring the game's own costs: a blocking key read
+// gets Esc, which leaves every screen that waits for a key.
 #pragma once
 
-#include "machine/host.h"
+#include "hosts/common/silent_host.h"
 
-class BenchHost : public Host {
+class BenchHost : public SilentHost {
 public:
     BenchHost();  // attaches itself and resets the game's records
-    void keyTestFoundNothing() override { ++now_ms; }
     void waitForKey() override;
-    TimeOfDay timeOfDay() override;
-    void delay(int delay_ms) override { now_ms += delay_ms; }
-    void speaker(int) override {}
-    long long now_ms = 12LL * 3600 * 1000;
 };

@@ -4,6 +4,8 @@
 // farewell. This is the cost of the game's own code, with no host behind it.
 #include <benchmark/benchmark.h>
 
+#include "hosts/common/silent_host.h"
+#include "machine/bios_keys.h"
 #include "machine/dos_files.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
@@ -12,39 +14,31 @@
 
 namespace {
 
-class ScriptedGameHost : public Host {
+class ScriptedGameHost : public SilentHost {
 public:
     explicit ScriptedGameHost(int passes) : passesLeft(passes) {}
 
     // Esc leaves the menu, two keys pass the title, one the level card;
     // then the passes run until Esc ends the game.
     void keyTestFoundNothing() override {
-        ++now_ms;
+        SilentHost::keyTestFoundNothing();
         if (startKeysLeft > 0)
             pushStartKey();
         else if (--passesLeft == 0)
-            pushKey(27);
+            pushKey(keyEsc);
     }
     void waitForKey() override {
         if (startKeysLeft > 0)
             pushStartKey();
         else
-            pushKey(13);  // a notice or a line input: Enter leaves it
+            pushKey(keyEnter);  // a notice or a line input: Enter leaves it
     }
-    TimeOfDay timeOfDay() override {
-        const long long day_ms = now_ms % (24LL * 3600 * 1000);
-        return TimeOfDay{static_cast<int>(day_ms / 3600000), static_cast<int>(day_ms / 60000 % 60),
-                         static_cast<int>(day_ms / 1000 % 60), static_cast<int>(day_ms / 10 % 100)};
-    }
-    void delay(int delay_ms) override { now_ms += delay_ms; }
-    void speaker(int) override {}
 
 private:
-    void pushStartKey() { pushKey(startKeysLeft-- == 4 ? 27 : ' '); }
+    void pushStartKey() { pushKey(startKeysLeft-- == 4 ? keyEsc : keySpace); }
 
     int startKeysLeft = 4;
     int passesLeft;
-    long long now_ms = 12LL * 3600 * 1000;
 };
 
 void BM_HeadlessGameOf10000Passes(benchmark::State& state) {

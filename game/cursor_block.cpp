@@ -41,44 +41,43 @@ void chooseCursorColour() {
 // the row and the column each by itself, so at an edge they slide along it,
 // and they count a move even when the block stayed where it was: kept on
 // purpose, as the game was designed.
-void moveCursorBlock(uint8_t extended_code) {
+void moveCursorBlock(BlockMove move) {
     int16_t& row = gameState.cursorRow;
     int16_t& column = gameState.cursorCol;
     bool counts = true;
-    switch (extended_code) {
-        case 72:  // Up
+    switch (move) {
+        case BlockMove::up:
             counts = row > 1;
             if (counts) --row;
             break;
-        case 80:  // Down
+        case BlockMove::down:
             counts = row < boardSize;
             if (counts) ++row;
             break;
-        case 75:  // Left
+        case BlockMove::left:
             counts = column > 1;
             if (counts) --column;
             break;
-        case 77:  // Right
+        case BlockMove::right:
             counts = column < boardSize;
             if (counts) ++column;
             break;
-        case 71:  // Home: up and left
+        case BlockMove::upLeft:
             if (row > 1) --row;
             if (column > 1) --column;
             break;
-        case 73:  // PgUp: up and right
+        case BlockMove::upRight:
             if (row > 1) --row;
             if (column < boardSize) ++column;
             break;
-        case 79:  // End: down and left
+        case BlockMove::downLeft:
             if (row < boardSize) ++row;
             if (column > 1) --column;
             break;
-        case 81:  // PgDn: down and right
+        case BlockMove::downRight:
             if (row < boardSize) ++row;
             if (column < boardSize) ++column;
             break;
-        default: return;  // not a movement key
     }
     // No upper bound and no limit test here: the tick compares the count
     // with the move limit.

@@ -3,7 +3,11 @@
 
 #include <cstdint>
 
+// The block's eight moves: the four arrows, and the four diagonal keys
+// (Home, PgUp, End, PgDn) that move it a row and a column at once.
+enum class BlockMove { up, down, left, right, upLeft, upRight, downLeft, downRight };
+
 void chooseCursorColour();
-void moveCursorBlock(uint8_t extended_code);  // 71..81
+void moveCursorBlock(BlockMove move);
 void recolourCursorBlock();
 void plantCursorBlock();

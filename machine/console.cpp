@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "machine/bios_keys.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 
@@ -145,14 +146,14 @@ void readLine(std::string& line) {
     const EchoStart start{static_cast<long>((row - 1) * consoleColumns + (column - 1)), scrollCount};
     for (;;) {
         const uint8_t key = readKey();
-        if (key == 13) break;
+        if (key == keyEnter) break;
         if (key == 0) {
             readKey();  // the scan code of an extended key: dropped with it
-        } else if (key == 8) {
+        } else if (key == keyBackspace) {
             eraseLastCharacter(typed, start);
-        } else if (key == 27) {
+        } else if (key == keyEsc) {
             while (!typed.empty()) eraseLastCharacter(typed, start);
-        } else if (key >= 32) {
+        } else if (key >= keySpace) {
             if (typed.size() < maxLineLength) {
                 typed.push_back(static_cast<char>(key));
                 putCharacter(key);

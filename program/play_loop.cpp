@@ -5,6 +5,7 @@
 #include "game/level.h"
 #include "game/scan.h"
 #include "game/scoring.h"
+#include "machine/bios_keys.h"
 #include "machine/keyboard.h"
 #include "machine/speaker_clock.h"
 #include "screens/level_title.h"
@@ -79,10 +80,11 @@ void handleOrdinaryKey(uint8_t character) {
 }
 
 void handleExtendedKey(uint8_t code) {
-    switch (extendedKeyCommand(code)) {
+    const ExtendedKeyCommand key = extendedKeyCommand(code);
+    switch (key.command) {
         case PlayCommand::help: showHelp(); break;
         case PlayCommand::census: showColourCensus(); break;
-        case PlayCommand::move: moveCursorBlock(code); break;
+        case PlayCommand::move: moveCursorBlock(key.move); break;
         case PlayCommand::insertPlanting: insertPlanting(); break;
         default: break;
     }
@@ -108,31 +110,30 @@ PlayCommand ordinaryKeyCommand(uint8_t character) {
         case 's': return PlayCommand::toggleSound;
         case 'C':
         case 'c': return PlayCommand::recolour;
-        case 27:
+        case keyEsc:
         case 'E':
         case 'e': return PlayCommand::quit;
         case 'D':
         case 'd': return PlayCommand::pause;
-        case 13: return PlayCommand::enterPlanting;
+        case keyEnter: return PlayCommand::enterPlanting;
         default: return PlayCommand::nothing;
     }
 }
 
-PlayCommand extendedKeyCommand(uint8_t code) {
+ExtendedKeyCommand extendedKeyCommand(uint8_t code) {
     switch (code) {
-        case 59: return PlayCommand::help;    // F1
-        case 63: return PlayCommand::census;  // F5
-        case 71:
-        case 72:
-        case 73:  // Home, Up, PgUp
-        case 75:
-        case 77:  // Left, Right
-        case 79:
-        case 80:
-        case 81:  // End, Down, PgDn
-            return PlayCommand::move;
-        case 82: return PlayCommand::insertPlanting;  // Insert
-        default: return PlayCommand::nothing;
+        case scanF1: return {PlayCommand::help};
+        case scanF5: return {PlayCommand::census};
+        case scanUp: return {PlayCommand::move, BlockMove::up};
+        case scanDown: return {PlayCommand::move, BlockMove::down};
+        case scanLeft: return {PlayCommand::move, BlockMove::left};
+        case scanRight: return {PlayCommand::move, BlockMove::right};
+        case scanHome: return {PlayCommand::move, BlockMove::upLeft};
+        case scanPgUp: return {PlayCommand::move, BlockMove::upRight};
+        case scanEnd: return {PlayCommand::move, BlockMove::downLeft};
+        case scanPgDn: return {PlayCommand::move, BlockMove::downRight};
+        case scanInsert: return {PlayCommand::insertPlanting};
+        default: return {};
     }
 }
 

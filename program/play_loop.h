@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "game/cursor_block.h"
+
 void playGame();
 // One tick: redraw, count it, scan, and plant by force at a limit. It takes
 // its time stamp from the pass that found it due.
@@ -28,7 +30,14 @@ enum class PlayCommand {
     insertPlanting  // extended codes
 };
 PlayCommand ordinaryKeyCommand(uint8_t character);
-PlayCommand extendedKeyCommand(uint8_t code);
+
+// An extended key's command, decoded once from its scan code: for a move,
+// also which way the block goes.
+struct ExtendedKeyCommand {
+    PlayCommand command = PlayCommand::nothing;
+    BlockMove move = BlockMove::up;  // with PlayCommand::move only
+};
+ExtendedKeyCommand extendedKeyCommand(uint8_t code);
 
 // One pass of the inner loop: turns check, at most one key, the tick when
 // due, the uniformity test.

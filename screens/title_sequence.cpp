@@ -5,6 +5,10 @@
 #include "machine/keyboard.h"
 #include "screens/logo_picture.h"
 
+#ifndef VARNA_SHORT_VERSION
+#error "VARNA_SHORT_VERSION, the version's first two numbers, comes from the project's version in CMakeLists.txt"
+#endif
+
 namespace {
 
 // Reads one character only: of a cursor or function key the scan code stays
@@ -24,7 +28,7 @@ void runTitleSequence() {
     clearScreen();
     setColour(15);
     setTextStyle(strokedFont, horizontalText, 5);
-    drawTextAt(1, 40, "Varnastelle version 1.4");
+    drawTextAt(1, 40, "Varnastelle version " VARNA_SHORT_VERSION);
     setColour(9);
     drawTextAt(1, 60, "by the Varnastelle team");
     setColour(15);

@@ -6,22 +6,13 @@
 #include <string>
 
 #include "game/game_state.h"
+#include "machine/bios_keys.h"
 #include "machine/console.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
 #include "screens/logo_picture.h"
 
 namespace {
-
-constexpr uint8_t keyEsc = 27;
-
-// Scan codes of the extended keys that choose a page.
-constexpr uint8_t scanUp = 72;
-constexpr uint8_t scanPgUp = 73;
-constexpr uint8_t scanLeft = 75;
-constexpr uint8_t scanRight = 77;
-constexpr uint8_t scanDown = 80;
-constexpr uint8_t scanPgDn = 81;
 
 constexpr int footerRow = 23;
 

@@ -5,13 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/bios_keys.h"
 #include "machine/console.h"
 #include "machine/keyboard.h"
 
 namespace {
 
-constexpr uint8_t keyEnter = 13;
-constexpr uint8_t keyEsc = 27;
 constexpr uint8_t fullBlock = 219;
 
 // Both labels are 31 characters long, so each value starts in column 32.

@@ -18,6 +18,7 @@
 #include "game/game_state.h"
 #include "game/level.h"
 #include "hosts/common/png_file.h"
+#include "hosts/common/silent_host.h"
 #include "machine/dos_files.h"
 #include "machine/graphics.h"
 #include "machine/host.h"
@@ -60,18 +61,8 @@ const char* const usageText =
     "\n"
     "Exit status: 0 success, 1 a bad or unsolved level file, 2 bad usage.\n";
 
-// The machine needs a host: this one has no keyboard, a clock that stands
-// still at noon and no speaker.
-class ToolHost : public Host {
-public:
-    void keyTestFoundNothing() override {}
-    void waitForKey() override { throw ProgramExit{exitBadFile, "the game waited for a key"}; }
-    TimeOfDay timeOfDay() override { return TimeOfDay{12, 0, 0, 0}; }
-    void delay(int) override {}
-    void speaker(int) override {}
-};
-
-ToolHost toolHost;
+// The machine needs a host: one with no keyboard, no screen and no speaker.
+SilentHost toolHost(ProgramExit{exitBadFile, "the game waited for a key"});
 
 [[noreturn]] void usageError(const std::string& message) {
     std::cerr << "varnastelle-levels: " << message << "\n"

@@ -8,6 +8,7 @@
 
 #include "game/game_state.h"
 #include "hosts/common/png_file.h"
+#include "hosts/common/silent_host.h"
 #include "machine/machine.h"
 #include "machine/power_on.h"
 #include "screens/logo_picture.h"
@@ -15,16 +16,6 @@
 namespace {
 
 constexpr int iconSize = 64;
-
-// The reader needs a machine; this one has no keyboard, no speaker, no clock.
-class IconHost : public Host {
-public:
-    void keyTestFoundNothing() override {}
-    void waitForKey() override { throw ProgramExit{1, "the logo picture cannot be read"}; }
-    TimeOfDay timeOfDay() override { return {}; }
-    void delay(int) override {}
-    void speaker(int) override {}
-};
 
 struct LogoCell {
     int x, y, v;
@@ -40,7 +31,9 @@ int main(int argc, char** argv) {
         std::fputs("usage: make_icon DATA_FOLDER ICON.png\n", stderr);
         return 2;
     }
-    IconHost host;
+    // The reader needs a machine; its host has no one at the keyboard: the
+    // missing-data notice, which waits for a key, ends the run.
+    SilentHost host(ProgramExit{1, "the logo picture cannot be read"});
     attachHost(host);
     resetGameRecords();
     std::string folder = argv[1];

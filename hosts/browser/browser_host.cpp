@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "hosts/browser/browser_keymap.h"
 #include "machine/console.h"
@@ -24,7 +23,6 @@ void varna_js_toggle_fullscreen();
 
 namespace {
 
-constexpr double blinkHalfPeriodMs = 250;
 BrowserHost* running = nullptr;
 
 }  // namespace
@@ -33,7 +31,7 @@ BrowserHost* runningBrowserHost() { return running; }
 
 BrowserHost::BrowserHost() {
     running = this;
-    blinkEpoch = varna_js_now_ms();
+    pacing.restartBlink(varna_js_now_ms());
     rgba.assign(static_cast<size_t>(screenWidth) * screenHeight * 4, 255);
 }
 
@@ -43,24 +41,10 @@ BrowserHost::~BrowserHost() {
 
 // ---- presenting ----
 
-bool BrowserHost::cursorShown(double now_ms) const {
-    if (!awaitingKeyboardInput() || inGraphicsMode()) return false;
-    return static_cast<long long>((now_ms - blinkEpoch) / blinkHalfPeriodMs) % 2 == 0;
-}
-
-int BrowserHost::msUntilBlink(double now_ms) const {
-    if (!awaitingKeyboardInput() || inGraphicsMode()) return 1000;
-    const double into_phase = std::fmod(now_ms - blinkEpoch, blinkHalfPeriodMs);
-    return static_cast<int>(blinkHalfPeriodMs - into_phase) + 1;
-}
-
 void BrowserHost::presentIfChanged() {
-    const bool cursor = cursorShown(varna_js_now_ms());
-    if (presentedOnce && screenRevision() == presentedRevision && cursor == presentedCursor) return;
-    presentedRevision = screenRevision();
-    presentedCursor = cursor;
-    presentedOnce = true;
-    present(cursor);
+    const ScreenState screen = currentScreenState();
+    const double now = varna_js_now_ms();
+    if (pacing.frameDue(screen, now)) present(pacing.startFrame(screen, now).cursor);
 }
 
 void BrowserHost::present(bool show_cursor) {
@@ -77,7 +61,7 @@ void BrowserHost::present(bool show_cursor) {
 }
 
 void BrowserHost::presentNow() {
-    presentedOnce = false;
+    pacing.redrawAll();
     presentIfChanged();
 }
 
@@ -94,18 +78,16 @@ void BrowserHost::sleepMs(int ms) {
 // or until a key arrives, so a tab with a game in play costs little.
 void BrowserHost::keyTestFoundNothing() {
     presentIfChanged();
+    const ScreenState screen = currentScreenState();
     int ms = std::clamp(varna_js_ms_to_next_hundredth(), 1, 10);
-    if (screenRevision() != revisionAtLastSleep) {
-        revisionAtLastSleep = screenRevision();
-        ms = 0;
-    }
-    sleepMs(std::min(ms, msUntilBlink(varna_js_now_ms())));
+    if (pacing.screenMovedSinceLastSleep(screen)) ms = 0;
+    sleepMs(std::min(ms, pacing.msUntilChange(screen, varna_js_now_ms(), 1000)));
 }
 
 void BrowserHost::waitForKey() {
     while (keysWaiting() == 0) {
         presentIfChanged();
-        sleepMs(std::clamp(msUntilBlink(varna_js_now_ms()), 1, 1000));
+        sleepMs(std::clamp(pacing.msUntilChange(currentScreenState(), varna_js_now_ms(), 1000), 1, 1000));
     }
 }
 
@@ -138,7 +120,8 @@ void BrowserHost::speaker(int frequency_hz) {
     varna_js_speaker(frequency_hz, at);
 }
 
-void BrowserHost::keyArrived() { blinkEpoch = varna_js_now_ms(); }
+// The cursor shows at once after a key, as it does while one types.
+void BrowserHost::keyArrived() { pacing.restartBlink(varna_js_now_ms()); }
 
 // ---- the page's calls ----
 

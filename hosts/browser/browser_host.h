@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/screen_pacing.h"
 #include "machine/host.h"
 #include "machine/screen_image.h"
 
@@ -31,19 +32,13 @@ public:
     void presentNow();
 
 private:
-    bool cursorShown(double now_ms) const;
-    int msUntilBlink(double now_ms) const;
     void presentIfChanged();
     void present(bool show_cursor);
     void sleepMs(int ms);
 
     ScreenImage image;
     std::vector<uint8_t> rgba;
-    unsigned long presentedRevision = 0;
-    bool presentedCursor = false;
-    bool presentedOnce = false;
-    unsigned long revisionAtLastSleep = 0;
-    double blinkEpoch = 0;
+    ScreenPacing pacing;  // a frame whenever the screen changed
 
     // The speaker's own clock, in milliseconds: a tone that follows the
     // previous one with nothing but delays in between is placed exactly

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "machine/bios_keys.h"
 #include "machine/cp437.h"
 
 namespace {
@@ -14,12 +15,6 @@ long singleCodePoint(std::string_view text) {
     return static_cast<long>(code_points[0]);
 }
 
-// The PC's scan codes of the letter keys, a to z.
-constexpr std::array<uint8_t, 26> letterScanCodes = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // a..m
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // n..z
-};
-
 struct CodeScan {
     std::string_view code;
     uint8_t scan;
@@ -27,33 +22,33 @@ struct CodeScan {
 
 // Grey cursor keys.
 constexpr std::array<CodeScan, 10> greyCursorKeys = {{
-    {"Home", 71},
-    {"ArrowUp", 72},
-    {"PageUp", 73},
-    {"ArrowLeft", 75},
-    {"ArrowRight", 77},
-    {"End", 79},
-    {"ArrowDown", 80},
-    {"PageDown", 81},
-    {"Insert", 82},
-    {"Delete", 83},
+    {"Home", scanHome},
+    {"ArrowUp", scanUp},
+    {"PageUp", scanPgUp},
+    {"ArrowLeft", scanLeft},
+    {"ArrowRight", scanRight},
+    {"End", scanEnd},
+    {"ArrowDown", scanDown},
+    {"PageDown", scanPgDn},
+    {"Insert", scanInsert},
+    {"Delete", scanDelete},
 }};
 
 // The keypad's cursor keys, which it gives when Num Lock is off.
 constexpr std::array<CodeScan, 10> keypadCursorKeys = {{
-    {"Numpad7", 71},
-    {"Numpad8", 72},
-    {"Numpad9", 73},
-    {"Numpad4", 75},
-    {"Numpad6", 77},
-    {"Numpad1", 79},
-    {"Numpad2", 80},
-    {"Numpad3", 81},
-    {"Numpad0", 82},
-    {"NumpadDecimal", 83},
+    {"Numpad7", scanHome},
+    {"Numpad8", scanUp},
+    {"Numpad9", scanPgUp},
+    {"Numpad4", scanLeft},
+    {"Numpad6", scanRight},
+    {"Numpad1", scanEnd},
+    {"Numpad2", scanDown},
+    {"Numpad3", scanPgDn},
+    {"Numpad0", scanInsert},
+    {"NumpadDecimal", scanDelete},
 }};
 
-int scanCodeIn(const std::array<CodeScan, 10>& table, std::string_view code) {
+uint8_t scanCodeIn(const std::array<CodeScan, 10>& table, std::string_view code) {
     for (const auto& entry : table) {
         if (entry.code == code) return entry.scan;
     }
@@ -118,36 +113,36 @@ BrowserKeyAction mapBrowserKeyDown(std::string_view code, std::string_view key, 
 
     if ((code == "Enter" || code == "NumpadEnter") && alt) return {BrowserKeyAction::toggleFullscreen, 0, true};
 
-    if (code == "Enter" || code == "NumpadEnter") return character(13);
-    if (code == "Escape") return character(27);
-    if (code == "Backspace") return character(8);
-    if (code == "Tab") return character(9);
+    if (code == "Enter" || code == "NumpadEnter") return character(keyEnter);
+    if (code == "Escape") return character(keyEsc);
+    if (code == "Backspace") return character(keyBackspace);
+    if (code == "Tab") return character(keyTab);
     // The browser keeps F11 (full screen) and F12 (its tools) as well.
-    if (code == "F11") return extended(133, false);
-    if (code == "F12") return extended(134, false);
+    if (code == "F11") return extended(scanF11, false);
+    if (code == "F12") return extended(scanF12, false);
 
     if (const int n = functionKeyNumber(code); n != 0) {
-        if (alt) return extended(static_cast<uint8_t>(103 + n));
-        if (ctrl) return extended(static_cast<uint8_t>(93 + n));
-        if (shift) return extended(static_cast<uint8_t>(83 + n));
-        return extended(static_cast<uint8_t>(58 + n));
+        if (alt) return extended(scanAltF(n));
+        if (ctrl) return extended(scanCtrlF(n));
+        if (shift) return extended(scanShiftF(n));
+        return extended(scanF(n));
     }
 
-    if (const int scan = scanCodeIn(greyCursorKeys, code); scan != 0) return extended(static_cast<uint8_t>(scan));
+    if (const uint8_t scan = scanCodeIn(greyCursorKeys, code); scan != 0) return extended(scan);
     // With Num Lock on the keypad types its digits (the key is then "7" ...);
     // with it off the key names the cursor key ("Home" ...).
-    if (const int scan = scanCodeIn(keypadCursorKeys, code); scan != 0 && singleCodePoint(key) < 0) {
-        return extended(static_cast<uint8_t>(scan));
+    if (const uint8_t scan = scanCodeIn(keypadCursorKeys, code); scan != 0 && singleCodePoint(key) < 0) {
+        return extended(scan);
     }
 
     if (meta) return {};  // the system's and the browser's own commands
 
     if (const int letter = letterOf(code, key); letter >= 0 && (ctrl || alt)) {
         if (alt) return extended(letterScanCodes[static_cast<size_t>(letter)]);
-        return character(static_cast<uint8_t>(1 + letter), false);  // Ctrl+R and the like still reach the browser
+        return character(ctrlLetter(letter), false);  // Ctrl+R and the like still reach the browser
     }
     if (const int digit = digitOf(code, key); digit >= 0 && alt) {
-        return extended(static_cast<uint8_t>(digit == 0 ? 129 : 119 + digit));
+        return extended(scanAltDigit(digit));
     }
 
     // With Ctrl or Alt held the BIOS types no ordinary character.

@@ -10,10 +10,6 @@
 #include "machine/screen_image.h"
 #include "program/state_json.h"
 
-namespace {
-constexpr int64_t dayMs = 24LL * 3600 * 1000;
-}
-
 HeadlessHost::HeadlessHost(std::vector<Command> script, std::ostream& out) : script_(std::move(script)), out_(out) {}
 
 void HeadlessHost::keyTestFoundNothing() {
@@ -21,8 +17,8 @@ void HeadlessHost::keyTestFoundNothing() {
     if (waiting_) {
         // Each empty key test during a wait lets one millisecond pass; the
         // commands after the wait run at the first key test after its end.
-        if (elapsed_ms_ < wait_end_ms_) {
-            ++elapsed_ms_;
+        if (clock_.elapsedMs() < wait_end_ms_) {
+            clock_.advance(1);
             return;
         }
         waiting_ = false;
@@ -36,7 +32,7 @@ void HeadlessHost::waitForKey() {
     // progress, and any wait the script begins now, is over at once.
     for (;;) {
         if (waiting_) {
-            if (elapsed_ms_ < wait_end_ms_) elapsed_ms_ = wait_end_ms_;
+            clock_.advanceTo(wait_end_ms_);
             waiting_ = false;
         }
         if (keysWaiting() > 0) return;
@@ -46,30 +42,24 @@ void HeadlessHost::waitForKey() {
 
 TimeOfDay HeadlessHost::timeOfDay() {
     if (player_ != nullptr) return player_->answerClock();
-    const int64_t day_ms = ((elapsed_ms_ + day_offset_ms_) % dayMs + dayMs) % dayMs;
-    TimeOfDay now;
-    now.hours = static_cast<int>(day_ms / 3600000);
-    now.minutes = static_cast<int>(day_ms / 60000 % 60);
-    now.seconds = static_cast<int>(day_ms / 1000 % 60);
-    now.hundredths = static_cast<int>(day_ms / 10 % 100);
-    return now;
+    return clock_.timeOfDay();
 }
 
 void HeadlessHost::delay(int delay_ms) {
     if (player_ != nullptr) player_->answerDelay(delay_ms);
-    if (delay_ms > 0) elapsed_ms_ += delay_ms;
+    clock_.advance(delay_ms);
 }
 
 void HeadlessHost::speaker(int frequency_hz) {
     endSoundingTone();
     if (frequency_hz > 0) {
         sounding_hz_ = frequency_hz;
-        sounding_since_ms_ = elapsed_ms_;
+        sounding_since_ms_ = clock_.elapsedMs();
     }
 }
 
 void HeadlessHost::endSoundingTone() {
-    if (sounding_hz_ > 0) finished_tones_.push_back({sounding_hz_, elapsed_ms_ - sounding_since_ms_});
+    if (sounding_hz_ > 0) finished_tones_.push_back({sounding_hz_, clock_.elapsedMs() - sounding_since_ms_});
     sounding_hz_ = 0;
 }
 
@@ -77,7 +67,7 @@ bool HeadlessHost::runCommands() {
     while (next_ < script_.size()) {
         const Command& command = script_[next_++];
         switch (command.kind) {
-            case CommandKind::clock: day_offset_ms_ = command.milliseconds - elapsed_ms_; break;
+            case CommandKind::clock: clock_.setTimeOfDay(command.milliseconds); break;
             case CommandKind::key:
             case CommandKind::type:
                 for (uint8_t character : command.keys) pushKey(character);
@@ -85,7 +75,7 @@ bool HeadlessHost::runCommands() {
                 break;
             case CommandKind::wait:
                 waiting_ = true;
-                wait_end_ms_ = elapsed_ms_ + command.milliseconds;
+                wait_end_ms_ = clock_.elapsedMs() + command.milliseconds;
                 return true;
             default: runOutputCommand(command); break;
         }
@@ -95,7 +85,7 @@ bool HeadlessHost::runCommands() {
 
 void HeadlessHost::runOpeningClockCommands() {
     while (next_ < script_.size() && script_[next_].kind == CommandKind::clock) {
-        day_offset_ms_ = script_[next_].milliseconds - elapsed_ms_;
+        clock_.setTimeOfDay(script_[next_].milliseconds);
         ++next_;
     }
 }

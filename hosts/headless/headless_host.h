@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hosts/common/recording_host.h"
+#include "hosts/common/virtual_clock.h"
 #include "hosts/headless/script.h"
 #include "machine/host.h"
 
@@ -58,10 +59,9 @@ private:
     size_t next_ = 0;
     std::ostream& out_;
 
-    // Virtual time: elapsed_ms only moves forward (waits, delays); the time
-    // of day is elapsed_ms plus an offset that "clock" sets.
-    int64_t elapsed_ms_ = 0;
-    int64_t day_offset_ms_ = 12LL * 3600 * 1000;
+    // Virtual time: waits and delays move it on, "clock" sets the time of
+    // day.
+    VirtualClock clock_;
     bool waiting_ = false;
     int64_t wait_end_ms_ = 0;
 

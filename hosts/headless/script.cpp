@@ -3,6 +3,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "machine/bios_keys.h"
 #include "machine/cp437.h"
 #include "program/state_json.h"
 
@@ -16,12 +17,20 @@ struct NamedKey {
 
 // The characters the BIOS gives for these keys, the same as the window host.
 constexpr NamedKey namedKeys[] = {
-    {"Enter", false, 13}, {"Esc", false, 27}, {"Space", false, 32}, {"Backspace", false, 8}, {"Tab", false, 9},
-    {"Up", true, 72},     {"Down", true, 80}, {"Left", true, 75},   {"Right", true, 77},     {"Home", true, 71},
-    {"End", true, 79},    {"PgUp", true, 73}, {"PgDn", true, 81},   {"Insert", true, 82},    {"Delete", true, 83},
-    {"F1", true, 59},     {"F2", true, 60},   {"F3", true, 61},     {"F4", true, 62},        {"F5", true, 63},
-    {"F6", true, 64},     {"F7", true, 65},   {"F8", true, 66},     {"F9", true, 67},        {"F10", true, 68},
-    {"F11", true, 133},   {"F12", true, 134},
+    {"Enter", false, keyEnter},   {"Esc", false, keyEsc},
+    {"Space", false, keySpace},   {"Backspace", false, keyBackspace},
+    {"Tab", false, keyTab},       {"Up", true, scanUp},
+    {"Down", true, scanDown},     {"Left", true, scanLeft},
+    {"Right", true, scanRight},   {"Home", true, scanHome},
+    {"End", true, scanEnd},       {"PgUp", true, scanPgUp},
+    {"PgDn", true, scanPgDn},     {"Insert", true, scanInsert},
+    {"Delete", true, scanDelete}, {"F1", true, scanF(1)},
+    {"F2", true, scanF(2)},       {"F3", true, scanF(3)},
+    {"F4", true, scanF(4)},       {"F5", true, scanF(5)},
+    {"F6", true, scanF(6)},       {"F7", true, scanF(7)},
+    {"F8", true, scanF(8)},       {"F9", true, scanF(9)},
+    {"F10", true, scanF(10)},     {"F11", true, scanF11},
+    {"F12", true, scanF12},
 };
 
 [[noreturn]] void fail(int line, const std::string& what) {

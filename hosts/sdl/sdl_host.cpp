@@ -92,8 +92,7 @@ SdlHost::SdlHost(const WindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !speakerDevice.open()) {
         std::fprintf(stderr, "varnastelle: no sound (%s)\n", SDL_GetError());
     }
-    blinkEpoch = Clock::now();
-    lastPresent = Clock::now() - refreshInterval;
+    pacing.restartBlink(msOf(Clock::now()));
 }
 
 SdlHost::~SdlHost() {
@@ -116,7 +115,7 @@ void SdlHost::readRefreshRate() {
     if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 24 && mode.refresh_rate <= 500) {
         hz = mode.refresh_rate;
     }
-    refreshInterval = std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(1000000 / hz));
+    pacing.setFrameInterval((1000000 / hz) / 1000.0);  // in whole microseconds
 }
 
 // ---- events and keys ----
@@ -142,7 +141,7 @@ void SdlHost::handleEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SIZE_CHANGED: redrawNeeded = true; break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: pacing.redrawAll(); break;
                 case SDL_WINDOWEVENT_DISPLAY_CHANGED: readRefreshRate(); break;
                 default: break;
             }
@@ -150,7 +149,7 @@ void SdlHost::handleEvent(const SDL_Event& event) {
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             dropTextures();
-            redrawNeeded = true;
+            pacing.redrawAll();
             break;
         case SDL_KEYDOWN: handleKeyDown(event.key); break;
         case SDL_TEXTINPUT:
@@ -186,13 +185,13 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& key) {
 }
 
 // The cursor shows at once after a key, as it does while one types.
-void SdlHost::keyArrived() { blinkEpoch = Clock::now(); }
+void SdlHost::keyArrived() { pacing.restartBlink(msOf(Clock::now())); }
 
 void SdlHost::toggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     readRefreshRate();
-    redrawNeeded = true;
+    pacing.redrawAll();
 }
 
 // Print Screen: the screen as it is, into the current folder.
@@ -208,7 +207,7 @@ void SdlHost::saveScreenshot() {
         name = std::string("varnastelle-") + stamp + "-" + std::to_string(n) + ".png";
     }
     ScreenImage shot;
-    renderScreen(shot, presentedCursor);
+    renderScreen(shot, pacing.cursorOnShow());
     std::string error;
     if (writePng(name, shot, &error)) {
         std::printf("varnastelle: screen saved as %s\n", name.c_str());
@@ -260,10 +259,7 @@ void SdlHost::keyTestFoundNothing() {
 // 20 ms halves the cost of a game in play (1.0% of a core to 0.55% under
 // Xvfb here).
 int SdlHost::idleSleepMs(Clock::time_point now) {
-    if (screenRevision() != revisionAtLastSleep) {
-        revisionAtLastSleep = screenRevision();
-        return 2;
-    }
+    if (pacing.screenMovedSinceLastSleep(currentScreenState())) return 2;
     const auto now_ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/screen_pacing.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_keymap.h"
 #include "machine/host.h"
@@ -63,8 +64,11 @@ private:
     void toggleFullscreen();
     void saveScreenshot();
 
+    // The steady clock in the milliseconds the pacing of frames counts in.
+    static double msOf(Clock::time_point time) {
+        return std::chrono::duration<double, std::milli>(time.time_since_epoch()).count();
+    }
     int idleSleepMs(Clock::time_point now);
-    bool cursorShown(Clock::time_point now) const;
     bool presentIfDue(Clock::time_point now);  // true when a frame went to the window
     int msUntilScreenChange(Clock::time_point now) const;
     void dropTextures();
@@ -84,13 +88,7 @@ private:
     std::vector<uint8_t> presentedPixels;
     bool presentedGraphics = false;
 
-    unsigned long presentedRevision = 0;
-    bool presentedCursor = false;
-    bool redrawNeeded = true;
-    unsigned long revisionAtLastSleep = 0;
-    Clock::time_point lastPresent{};
-    Clock::duration refreshInterval = std::chrono::microseconds(16667);
-    Clock::time_point blinkEpoch{};
+    ScreenPacing pacing;  // at most one frame per display refresh
 
     int xConnection = -1;  // the X server's socket, when the window is on X
     bool pumpDue = true;

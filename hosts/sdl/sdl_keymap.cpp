@@ -1,16 +1,9 @@
 #include "hosts/sdl/sdl_keymap.h"
 
-#include <array>
-
+#include "machine/bios_keys.h"
 #include "machine/cp437.h"
 
 namespace {
-
-// The PC's scan codes of the letter keys, a to z.
-constexpr std::array<uint8_t, 26> letterScanCodes = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // a..m
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // n..z
-};
 
 KeyAction character(uint8_t code) { return {KeyAction::character, code, true}; }
 KeyAction extended(uint8_t code) { return {KeyAction::extended, code, true}; }
@@ -18,30 +11,30 @@ KeyAction extended(uint8_t code) { return {KeyAction::extended, code, true}; }
 // Grey cursor keys, and the keypad's when Num Lock is off.
 int cursorScanCode(SDL_Keycode key, bool num_lock) {
     switch (key) {
-        case SDLK_HOME: return 71;
-        case SDLK_UP: return 72;
-        case SDLK_PAGEUP: return 73;
-        case SDLK_LEFT: return 75;
-        case SDLK_RIGHT: return 77;
-        case SDLK_END: return 79;
-        case SDLK_DOWN: return 80;
-        case SDLK_PAGEDOWN: return 81;
-        case SDLK_INSERT: return 82;
-        case SDLK_DELETE: return 83;
+        case SDLK_HOME: return scanHome;
+        case SDLK_UP: return scanUp;
+        case SDLK_PAGEUP: return scanPgUp;
+        case SDLK_LEFT: return scanLeft;
+        case SDLK_RIGHT: return scanRight;
+        case SDLK_END: return scanEnd;
+        case SDLK_DOWN: return scanDown;
+        case SDLK_PAGEDOWN: return scanPgDn;
+        case SDLK_INSERT: return scanInsert;
+        case SDLK_DELETE: return scanDelete;
         default: break;
     }
     if (num_lock) return 0;  // the keypad types its digits (text input)
     switch (key) {
-        case SDLK_KP_7: return 71;
-        case SDLK_KP_8: return 72;
-        case SDLK_KP_9: return 73;
-        case SDLK_KP_4: return 75;
-        case SDLK_KP_6: return 77;
-        case SDLK_KP_1: return 79;
-        case SDLK_KP_2: return 80;
-        case SDLK_KP_3: return 81;
-        case SDLK_KP_0: return 82;
-        case SDLK_KP_PERIOD: return 83;
+        case SDLK_KP_7: return scanHome;
+        case SDLK_KP_8: return scanUp;
+        case SDLK_KP_9: return scanPgUp;
+        case SDLK_KP_4: return scanLeft;
+        case SDLK_KP_6: return scanRight;
+        case SDLK_KP_1: return scanEnd;
+        case SDLK_KP_2: return scanDown;
+        case SDLK_KP_3: return scanPgDn;
+        case SDLK_KP_0: return scanInsert;
+        case SDLK_KP_PERIOD: return scanDelete;
         default: return 0;
     }
 }
@@ -62,21 +55,21 @@ KeyAction mapKeyDown(SDL_Keycode key, uint16_t modifiers) {
 
     switch (key) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return character(13);
-        case SDLK_ESCAPE: return character(27);
-        case SDLK_BACKSPACE: return character(8);
-        case SDLK_TAB: return character(9);
-        case SDLK_F11: return extended(133);
-        case SDLK_F12: return extended(134);
+        case SDLK_KP_ENTER: return character(keyEnter);
+        case SDLK_ESCAPE: return character(keyEsc);
+        case SDLK_BACKSPACE: return character(keyBackspace);
+        case SDLK_TAB: return character(keyTab);
+        case SDLK_F11: return extended(scanF11);
+        case SDLK_F12: return extended(scanF12);
         default: break;
     }
 
     if (key >= SDLK_F1 && key <= SDLK_F10) {
-        const int n = static_cast<int>(key - SDLK_F1);
-        if (alt) return extended(static_cast<uint8_t>(104 + n));
-        if (ctrl) return extended(static_cast<uint8_t>(94 + n));
-        if (shift) return extended(static_cast<uint8_t>(84 + n));
-        return extended(static_cast<uint8_t>(59 + n));
+        const int n = 1 + static_cast<int>(key - SDLK_F1);
+        if (alt) return extended(scanAltF(n));
+        if (ctrl) return extended(scanCtrlF(n));
+        if (shift) return extended(scanShiftF(n));
+        return extended(scanF(n));
     }
 
     if (const int code = cursorScanCode(key, num_lock); code != 0) return extended(static_cast<uint8_t>(code));
@@ -84,11 +77,10 @@ KeyAction mapKeyDown(SDL_Keycode key, uint16_t modifiers) {
     if (key >= SDLK_a && key <= SDLK_z) {
         const int n = static_cast<int>(key - SDLK_a);
         if (left_alt) return extended(letterScanCodes[static_cast<size_t>(n)]);
-        if (ctrl && !alt) return character(static_cast<uint8_t>(1 + n));
+        if (ctrl && !alt) return character(ctrlLetter(n));
     }
     if (key >= SDLK_0 && key <= SDLK_9 && left_alt) {
-        const int digit = static_cast<int>(key - SDLK_0);
-        return extended(static_cast<uint8_t>(digit == 0 ? 129 : 119 + digit));
+        return extended(scanAltDigit(static_cast<int>(key - SDLK_0)));
     }
 
     // With Ctrl or Alt held the BIOS types no ordinary character.

@@ -15,7 +15,7 @@
 #include "program/startup.h"
 
 #ifndef VARNA_VERSION
-#define VARNA_VERSION "1.4.0"
+#error "VARNA_VERSION comes from the project's version in CMakeLists.txt"
 #endif
 
 namespace {

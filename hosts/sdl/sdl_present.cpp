@@ -5,18 +5,15 @@
 #include <array>
 #include <cstring>
 
+#include "hosts/common/screen_pacing.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_renderer.h"
 #include "machine/console.h"
 #include "machine/graphics.h"
-#include "machine/keyboard.h"
 #include "machine/machine.h"
 
 namespace {
 
-// The text cursor blinks as a VGA's does: a quarter second on, a quarter
-// second off.
-constexpr auto blinkHalfPeriod = std::chrono::milliseconds(250);
 
 int softwareRenderDriver() {
     for (int index = 0; index < SDL_GetNumRenderDrivers(); ++index) {
@@ -116,38 +113,18 @@ void convertColourNumbers(const uint8_t* colours, int first_row, int end_row, Ui
 
 // ---- presenting ----
 
-bool SdlHost::cursorShown(Clock::time_point now) const {
-    if (!awaitingKeyboardInput() || inGraphicsMode()) return false;
-    return (now - blinkEpoch) / blinkHalfPeriod % 2 == 0;
-}
-
 // Milliseconds until the picture in the window has to change: a frame that
 // waits for the next display refresh, or the cursor's next blink.
 int SdlHost::msUntilScreenChange(Clock::time_point now) const {
-    using std::chrono::duration_cast;
-    using std::chrono::milliseconds;
-    const bool cursor = cursorShown(now);
-    if (redrawNeeded || screenRevision() != presentedRevision || cursor != presentedCursor) {
-        return static_cast<int>(duration_cast<milliseconds>(lastPresent + refreshInterval - now).count()) + 1;
-    }
-    if (awaitingKeyboardInput() && !inGraphicsMode()) {
-        const auto into_phase = (now - blinkEpoch) % blinkHalfPeriod;
-        return static_cast<int>(duration_cast<milliseconds>(blinkHalfPeriod - into_phase).count()) + 1;
-    }
-    return 100;
+    return pacing.msUntilChange(currentScreenState(), msOf(now), 100);
 }
 
 // A changed screen is shown at the next display refresh, not more often.
 bool SdlHost::presentIfDue(Clock::time_point now) {
-    const bool cursor = cursorShown(now);
-    if (!redrawNeeded && screenRevision() == presentedRevision && cursor == presentedCursor) return false;
-    if (now - lastPresent < refreshInterval) return false;
-    presentedRevision = screenRevision();
-    presentedCursor = cursor;
-    const bool whole = redrawNeeded;
-    redrawNeeded = false;
-    lastPresent = now;
-    return present(cursor, whole);
+    const ScreenState screen = currentScreenState();
+    if (!pacing.frameDue(screen, msOf(now))) return false;
+    const ScreenPacing::Frame due = pacing.startFrame(screen, msOf(now));
+    return present(due.cursor, due.whole);
 }
 
 void SdlHost::dropTextures() {

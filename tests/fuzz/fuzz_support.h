@@ -1,5 +1,5 @@
-// What the fuzz targets share: a host with nothing to give (no keys, a
-// fixed clock) and a private folder in /tmp for the files they write.
+// What the fuzz targets share: a host with nothing to give (no keys) and a
+// private folder in /tmp for the files they write.
 #pragma once
 
 #include <unistd.h>
@@ -11,17 +11,13 @@
 #include <fstream>
 #include <string>
 
-#include "machine/host.h"
+#include "hosts/common/silent_host.h"
 #include "machine/machine.h"
 
-class FuzzHost : public Host {
+// The readers under test never wait for a key; if one does, the run ends.
+class FuzzHost : public SilentHost {
 public:
-    void keyTestFoundNothing() override {}
-    // The readers under test never wait for a key; if one does, the run ends.
-    void waitForKey() override { throw ProgramExit{-1, "fuzz host: no keys"}; }
-    TimeOfDay timeOfDay() override { return TimeOfDay{12, 0, 0, 0}; }
-    void delay(int) override {}
-    void speaker(int) override {}
+    FuzzHost() : SilentHost(ProgramExit{-1, "fuzz host: no keys"}) {}
 };
 
 // A folder of this process's own, made once: /tmp/varna-fuzz-<pid>/.

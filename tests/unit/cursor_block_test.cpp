@@ -136,7 +136,7 @@ TEST_F(CursorBlockTest, TheChoiceRefillsThePresenceMarksAndUsesATurn) {
 
 struct MoveCase {
     const char* key;
-    uint8_t code;
+    BlockMove move;
     int16_t row, column;          // before
     int16_t end_row, end_column;  // after
     int counted;                  // added to movesMade
@@ -145,17 +145,20 @@ struct MoveCase {
 // Arrows count only real moves; the diagonals slide along an edge and always
 // count, even in a corner where nothing moves.
 constexpr MoveCase moveCases[] = {
-    {"Up", 72, 4, 4, 3, 4, 1},         {"Up", 72, 1, 5, 1, 5, 0},       {"Up", 72, 1, 1, 1, 1, 0},
-    {"Down", 80, 4, 4, 5, 4, 1},       {"Down", 80, 8, 2, 8, 2, 0},     {"Down", 80, 7, 8, 8, 8, 1},
-    {"Left", 75, 4, 4, 4, 3, 1},       {"Left", 75, 3, 1, 3, 1, 0},     {"Left", 75, 8, 2, 8, 1, 1},
-    {"Right", 77, 4, 4, 4, 5, 1},      {"Right", 77, 3, 8, 3, 8, 0},    {"Right", 77, 8, 8, 8, 8, 0},
-    {"Home", 71, 4, 4, 3, 3, 1},       {"Home", 71, 1, 1, 1, 1, 1},     {"Home", 71, 1, 5, 1, 4, 1},
-    {"Home", 71, 6, 1, 5, 1, 1},       {"PgUp", 73, 4, 4, 3, 5, 1},     {"PgUp", 73, 1, 8, 1, 8, 1},
-    {"PgUp", 73, 1, 3, 1, 4, 1},       {"PgUp", 73, 5, 8, 4, 8, 1},     {"End", 79, 4, 4, 5, 3, 1},
-    {"End", 79, 8, 1, 8, 1, 1},        {"End", 79, 8, 5, 8, 4, 1},      {"End", 79, 3, 1, 4, 1, 1},
-    {"PgDn", 81, 4, 4, 5, 5, 1},       {"PgDn", 81, 8, 8, 8, 8, 1},     {"PgDn", 81, 8, 3, 8, 4, 1},
-    {"PgDn", 81, 2, 8, 3, 8, 1},       {"keypad 5", 76, 4, 4, 4, 4, 0}, {"Insert", 82, 4, 4, 4, 4, 0},
-    {"grey minus", 74, 1, 1, 1, 1, 0},
+    {"Up", BlockMove::up, 4, 4, 3, 4, 1},          {"Up", BlockMove::up, 1, 5, 1, 5, 0},
+    {"Up", BlockMove::up, 1, 1, 1, 1, 0},          {"Down", BlockMove::down, 4, 4, 5, 4, 1},
+    {"Down", BlockMove::down, 8, 2, 8, 2, 0},      {"Down", BlockMove::down, 7, 8, 8, 8, 1},
+    {"Left", BlockMove::left, 4, 4, 4, 3, 1},      {"Left", BlockMove::left, 3, 1, 3, 1, 0},
+    {"Left", BlockMove::left, 8, 2, 8, 1, 1},      {"Right", BlockMove::right, 4, 4, 4, 5, 1},
+    {"Right", BlockMove::right, 3, 8, 3, 8, 0},    {"Right", BlockMove::right, 8, 8, 8, 8, 0},
+    {"Home", BlockMove::upLeft, 4, 4, 3, 3, 1},    {"Home", BlockMove::upLeft, 1, 1, 1, 1, 1},
+    {"Home", BlockMove::upLeft, 1, 5, 1, 4, 1},    {"Home", BlockMove::upLeft, 6, 1, 5, 1, 1},
+    {"PgUp", BlockMove::upRight, 4, 4, 3, 5, 1},   {"PgUp", BlockMove::upRight, 1, 8, 1, 8, 1},
+    {"PgUp", BlockMove::upRight, 1, 3, 1, 4, 1},   {"PgUp", BlockMove::upRight, 5, 8, 4, 8, 1},
+    {"End", BlockMove::downLeft, 4, 4, 5, 3, 1},   {"End", BlockMove::downLeft, 8, 1, 8, 1, 1},
+    {"End", BlockMove::downLeft, 8, 5, 8, 4, 1},   {"End", BlockMove::downLeft, 3, 1, 4, 1, 1},
+    {"PgDn", BlockMove::downRight, 4, 4, 5, 5, 1}, {"PgDn", BlockMove::downRight, 8, 8, 8, 8, 1},
+    {"PgDn", BlockMove::downRight, 8, 3, 8, 4, 1}, {"PgDn", BlockMove::downRight, 2, 8, 3, 8, 1},
 };
 
 TEST_F(CursorBlockTest, MovementKeysFollowTheirTable) {
@@ -164,7 +167,7 @@ TEST_F(CursorBlockTest, MovementKeysFollowTheirTable) {
         gameState.cursorCol = m.column;
         gameState.movesMade = 10;
         const Board before = gameState.board;
-        moveCursorBlock(m.code);
+        moveCursorBlock(m.move);
         const std::string where =
             std::string(m.key) + " at row " + std::to_string(m.row) + ", column " + std::to_string(m.column);
         EXPECT_EQ(gameState.cursorRow, m.end_row) << where;
@@ -178,7 +181,7 @@ TEST_F(CursorBlockTest, TheMoveCountHasNoBoundAndWraps) {
     gameState.cursorRow = 8;
     gameState.cursorCol = 8;
     gameState.movesMade = 32767;
-    moveCursorBlock(81);
+    moveCursorBlock(BlockMove::downRight);
     EXPECT_EQ(gameState.movesMade, -32768);
 }
 

@@ -67,12 +67,12 @@ TEST(ClockStamp, CountsHundredthsWithinAMinuteAndFallsBackAtMidnight) {
     }
     // One hundredth after the last one of the day the clock reads midnight.
     host.setTime(23, 59, 59, 99);
-    host.now_ms += 10;
+    host.clock.advance(10);
     EXPECT_EQ(clockStamp(), 0);
     // Minute change: a jump forward, not a count of hundredths.
     host.setTime(10, 3, 59, 99);
     const int32_t before = clockStamp();
-    host.now_ms += 10;
+    host.clock.advance(10);
     EXPECT_EQ(clockStamp() - before, 10000 - 5999);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -321,6 +322,34 @@ TEST(TitleSequence, ACursorKeyOnTheLogoSkipsTheCredits) {
     EXPECT_GT(colouredPixels(host.shots[0], 8, 8, 15, 15), 0);
     EXPECT_EQ(keysWaiting(), 0);
     EXPECT_TRUE(inGraphicsMode());
+}
+
+// The first credit line names the version the build was made as, by its
+// first two numbers: drawn alone, it gives the same pixels as on the credits.
+TEST(TitleSequence, TheCreditsNameTheProjectsVersion) {
+    const std::string version = VARNA_TEST_VERSION;
+    const std::string short_version = version.substr(0, version.find('.', version.find('.') + 1));
+    ASSERT_EQ(std::count(short_version.begin(), short_version.end(), '.'), 1) << version;
+
+    SnapshotHost host;
+    graphicsMode = initGraphics();
+    settings.dataPath = "c:\\screens\\title\\varna\\";
+    host.queueKeys("ab");
+    runTitleSequence();
+    ASSERT_EQ(host.shots.size(), 2u);
+    const std::vector<uint8_t>& credits = host.shots[1];
+
+    clearScreen();
+    setColour(15);
+    setTextStyle(strokedFont, horizontalText, 5);
+    drawTextAt(1, 40, "Varnastelle version " + short_version);
+    const std::vector<uint8_t> expected(framebufferPixels(), framebufferPixels() + screenWidth * screenHeight);
+    savePng(expected, "title_sequence_version.png");
+    int differing = 0;
+    for (int y = 30; y < 60; ++y)
+        for (int x = 0; x < screenWidth; ++x) differing += pixelOf(credits, x, y) != pixelOf(expected, x, y);
+    EXPECT_EQ(differing, 0) << "the first credit line is not \"Varnastelle version " << short_version << "\"";
+    EXPECT_GT(colouredPixels(expected, 0, 40, 639, 58), 0);
 }
 
 TEST(TitleSequence, MissingPictureOnTheTitleScreenShowsTheNotice) {

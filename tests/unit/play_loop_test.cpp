@@ -27,7 +27,7 @@ public:
     }
     void waitForKey() override {
         if (release_at_ms >= 0) {
-            if (now_ms < release_at_ms) now_ms = release_at_ms;
+            clock.advanceTo(release_at_ms);
             release();
             return;
         }
@@ -42,7 +42,7 @@ public:
 
 private:
     void release() {
-        if (release_at_ms < 0 || now_ms < release_at_ms) return;
+        if (release_at_ms < 0 || clock.elapsedMs() < release_at_ms) return;
         release_at_ms = -1;
         for (uint8_t c : release_keys) pushKey(c);
     }
@@ -56,7 +56,7 @@ std::vector<std::pair<int, int64_t>> takeTones(PlayHost& host) {
     std::vector<std::pair<int, int64_t>> out;
     for (size_t i = 0; i < host.tones.size(); ++i) {
         if (host.tones[i].frequency_hz == 0) continue;
-        const int64_t end = i + 1 < host.tones.size() ? host.tones[i + 1].at_ms : host.now_ms;
+        const int64_t end = i + 1 < host.tones.size() ? host.tones[i + 1].at_ms : host.clock.elapsedMs();
         out.push_back({host.tones[i].frequency_hz, end - host.tones[i].at_ms});
     }
     EXPECT_TRUE(host.tones.empty() || host.tones.back().frequency_hz == 0) << "the speaker was left sounding";
@@ -96,7 +96,7 @@ protected:
     // second pass.
     void passes(int n, int64_t gap_ms = 250) {
         for (int i = 0; i < n; ++i) {
-            host.now_ms += gap_ms;
+            host.clock.advance(gap_ms);
             runPlayPass();
         }
     }
@@ -143,15 +143,23 @@ TEST(KeyTables, EveryOrdinaryCharacter) {
 }
 
 TEST(KeyTables, EveryExtendedCode) {
-    const std::map<int, PlayCommand> commands{
-        {59, PlayCommand::help}, {63, PlayCommand::census}, {71, PlayCommand::move},           {72, PlayCommand::move},
-        {73, PlayCommand::move}, {75, PlayCommand::move},   {77, PlayCommand::move},           {79, PlayCommand::move},
-        {80, PlayCommand::move}, {81, PlayCommand::move},   {82, PlayCommand::insertPlanting},
+    using enum BlockMove;
+    const std::map<int, ExtendedKeyCommand> commands{
+        {59, {PlayCommand::help}},           {63, {PlayCommand::census}},
+        {71, {PlayCommand::move, upLeft}},   {72, {PlayCommand::move, up}},
+        {73, {PlayCommand::move, upRight}},  {75, {PlayCommand::move, left}},
+        {77, {PlayCommand::move, right}},    {79, {PlayCommand::move, downLeft}},
+        {80, {PlayCommand::move, down}},     {81, {PlayCommand::move, downRight}},
+        {82, {PlayCommand::insertPlanting}},
     };
     for (int code = 0; code < 256; ++code) {
         const auto found = commands.find(code);
-        const PlayCommand expected = found == commands.end() ? PlayCommand::nothing : found->second;
-        EXPECT_EQ(extendedKeyCommand(static_cast<uint8_t>(code)), expected) << "code " << code;
+        const ExtendedKeyCommand expected = found == commands.end() ? ExtendedKeyCommand{} : found->second;
+        const ExtendedKeyCommand got = extendedKeyCommand(static_cast<uint8_t>(code));
+        EXPECT_EQ(got.command, expected.command) << "code " << code;
+        if (expected.command == PlayCommand::move) {
+            EXPECT_EQ(got.move, expected.move) << "code " << code << ": the way the block goes";
+        }
     }
 }
 
@@ -228,6 +236,20 @@ TEST_F(PlayLoopTest, OneKeyAPassAndTheClickOnlyForExtendedKeys) {
     EXPECT_EQ(takeTones(host), (Tones{{100, 5}}));
 }
 
+// The codes between the cursor keys' are no moves: grey minus, the keypad's
+// 5 and grey plus leave the block where it is and count no move.
+TEST_F(PlayLoopTest, CodesAmongTheCursorKeysMoveNothing) {
+    for (const uint8_t code : {uint8_t{74}, uint8_t{76}, uint8_t{78}}) {
+        SetUp();
+        pushAll({0, code});
+        runPlayPass();
+        EXPECT_EQ(gameState.cursorRow, 4) << "code " << int{code};
+        EXPECT_EQ(gameState.cursorCol, 4) << "code " << int{code};
+        EXPECT_EQ(gameState.movesMade, 0) << "code " << int{code};
+        EXPECT_EQ(keysWaiting(), 0) << "code " << int{code};
+    }
+}
+
 TEST_F(PlayLoopTest, RecolourAndQuitKeys) {
     seedRandom(6);
     pushAll({'C'});
@@ -264,13 +286,13 @@ TEST_F(PlayLoopTest, TheTickIsDueAfterFiftyHundredths) {
     const int32_t start = clockStamp();
     gameState.board.cells.fill(12);
     gameState.board.at(1, 1) = 7;  // a lone cell the tick's scan clears
-    host.now_ms += 490;            // 49 hundredths
+    host.clock.advance(490);       // 49 hundredths
     runPlayPass();
     EXPECT_EQ(gameState.elapsedTicks, 0);
     EXPECT_EQ(gameState.lastTickStamp, start);
     EXPECT_EQ(gameState.board.at(1, 1), 7) << "no tick, no scan";
 
-    host.now_ms += 10;
+    host.clock.advance(10);
     runPlayPass();
     EXPECT_EQ(gameState.elapsedTicks, 1);
     EXPECT_EQ(gameState.lastTickStamp, start + 50);
@@ -278,7 +300,7 @@ TEST_F(PlayLoopTest, TheTickIsDueAfterFiftyHundredths) {
 
     settings.continuousUpdate = false;
     gameState.board.at(1, 1) = 7;
-    host.now_ms += 500;
+    host.clock.advance(500);
     runPlayPass();
     EXPECT_EQ(gameState.elapsedTicks, 2);
     EXPECT_EQ(gameState.board.at(1, 1), 7) << "without continuous update the tick does not scan";
@@ -287,7 +309,7 @@ TEST_F(PlayLoopTest, TheTickIsDueAfterFiftyHundredths) {
 TEST_F(PlayLoopTest, TheMinuteChangeAndMidnightBringATickEarly) {
     host.setTime(12, 0, 59, 90);
     gameState.lastTickStamp = clockStamp();
-    host.now_ms += 5;
+    host.clock.advance(5);
     runPlayPass();
     EXPECT_EQ(gameState.elapsedTicks, 0);
     host.setTime(12, 1, 0, 0);  // less than a tenth of a second later
@@ -297,11 +319,11 @@ TEST_F(PlayLoopTest, TheMinuteChangeAndMidnightBringATickEarly) {
 
     host.setTime(23, 59, 59, 90);
     gameState.lastTickStamp = clockStamp();
-    host.now_ms += 100;  // 00:00:00.00 of the next day
+    host.clock.advance(100);  // 00:00:00.00 of the next day
     runPlayPass();
     EXPECT_EQ(gameState.elapsedTicks, 2);
     EXPECT_EQ(gameState.lastTickStamp, 0);
-    host.now_ms += 100;
+    host.clock.advance(100);
     runPlayPass();
     EXPECT_EQ(gameState.elapsedTicks, 2) << "and then every half second again";
 }
@@ -472,7 +494,7 @@ TEST_F(PlayLoopTest, ALongStayInAModalScreenCountsOneTick) {
         SetUp();
         gameState.elapsedTicks = 3;
         for (uint8_t k : c.open) pushKey(k);
-        host.releaseAt(host.now_ms + 60000, c.leave);
+        host.releaseAt(host.clock.elapsedMs() + 60000, c.leave);
         runPlayPass();
         EXPECT_EQ(gameState.elapsedTicks, 4) << c.what;
         EXPECT_EQ(gameState.lastTickStamp, clockStamp()) << c.what;

@@ -8,19 +8,19 @@
 #include "machine/machine.h"
 #include "machine/power_on.h"
 
-TestHost::TestHost() {
+TestHost::TestHost() : SilentHost(ProgramExit{-1, "test host: the game waits for a key and none is left"}) {
     attachHost(*this);
     resetGameRecords();
     setDriveC(fixturePath(""));
 }
 
 void TestHost::keyTestFoundNothing() {
-    ++now_ms;
+    SilentHost::keyTestFoundNothing();
     if (feedOnKeyTest) feedOne();
 }
 
 void TestHost::waitForKey() {
-    if (pending.empty()) throw ProgramExit{-1, "test host: the game waits for a key and none is left"};
+    if (pending.empty()) SilentHost::waitForKey();
     feedOne();
 }
 
@@ -30,19 +30,7 @@ void TestHost::feedOne() {
     pending.pop_front();
 }
 
-TimeOfDay TestHost::timeOfDay() {
-    const int64_t day_ms = now_ms % (24LL * 3600 * 1000);
-    TimeOfDay t;
-    t.hours = static_cast<int>(day_ms / 3600000);
-    t.minutes = static_cast<int>(day_ms / 60000 % 60);
-    t.seconds = static_cast<int>(day_ms / 1000 % 60);
-    t.hundredths = static_cast<int>(day_ms / 10 % 100);
-    return t;
-}
-
-void TestHost::delay(int delay_ms) { now_ms += delay_ms; }
-
-void TestHost::speaker(int frequency_hz) { tones.push_back({frequency_hz, now_ms}); }
+void TestHost::speaker(int frequency_hz) { tones.push_back({frequency_hz, clock.elapsedMs()}); }
 
 void TestHost::queueKeys(const std::string& characters) {
     for (char c : characters) pending.push_back({static_cast<uint8_t>(c)});
@@ -51,7 +39,7 @@ void TestHost::queueKeys(const std::string& characters) {
 void TestHost::queueExtendedKey(uint8_t scan_code) { pending.push_back({0, scan_code}); }
 
 void TestHost::setTime(int hours, int minutes, int seconds, int hundredths) {
-    now_ms = ((hours * 60LL + minutes) * 60 + seconds) * 1000 + hundredths * 10;
+    clock.setTimeOfDay(TimeOfDay{hours, minutes, seconds, hundredths});
 }
 
 std::string fixturePath(const std::string& relative) { return std::string(VARNA_TEST_FIXTURES) + "/" + relative; }

@@ -1,6 +1,6 @@
-// A host for unit tests: a virtual clock, a list of keys to hand out when
-// the game blocks for one, and a log of speaker tones. Attaching it resets
-// the whole machine and the game's records.
+// A host for unit tests: the silent host's virtual clock, a list of keys to
+// hand out when the game blocks for one, and a log of speaker tones.
+// Attaching it resets the whole machine and the game's records.
 #pragma once
 
 #include <cstdint>
@@ -8,21 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "machine/host.h"
+#include "hosts/common/silent_host.h"
 
 struct ToneEvent {
     int frequency_hz;  // 0 is silence
-    int64_t at_ms;     // virtual time
+    int64_t at_ms;     // elapsed virtual time
 };
 
-class TestHost : public Host {
+class TestHost : public SilentHost {
 public:
     TestHost();  // attaches itself; drive C is tests/fixtures
 
     void keyTestFoundNothing() override;  // one virtual millisecond passes
     void waitForKey() override;           // hands out the next queued key, or ends the run
-    TimeOfDay timeOfDay() override;
-    void delay(int delay_ms) override;
     void speaker(int frequency_hz) override;
 
     // Keys handed to the game one at a time when it blocks for one, or when
@@ -32,7 +30,6 @@ public:
     bool feedOnKeyTest = false;
 
     void setTime(int hours, int minutes, int seconds, int hundredths);
-    int64_t now_ms = 12 * 3600 * 1000;
     std::vector<ToneEvent> tones;
 
 private:
