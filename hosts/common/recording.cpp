@@ -18,6 +18,7 @@ enum Op : uint8_t {
     opDelay = 0x05,        // milliseconds
     opDelayKeys = 0x06,    // milliseconds, count, keys
     opEnd = 0x07,          // exit code, then 1 when the player stopped the game
+    opPace = 0x08,         // milliseconds of the player's time since the last pace mark
     opRepeat = 0x10,       // period, count: the last `period` records again, count more times
 };
 
@@ -75,6 +76,7 @@ const char* kindName(RecordedCall::Kind kind) {
         case RecordedCall::keyWait: return "a key wait";
         case RecordedCall::delay: return "a delay";
         case RecordedCall::end: return "the end of the game";
+        case RecordedCall::pace: return "a pace mark";
     }
     return "?";
 }
@@ -88,6 +90,7 @@ bool RecordedCall::operator==(const RecordedCall& other) const {
         case keyTest:
         case keyWait: return keys == other.keys;
         case delay: return delay_ms == other.delay_ms && keys == other.keys;
+        case pace: return delay_ms == other.delay_ms;
         case end: return exitCode == other.exitCode && stoppedByPlayer == other.stoppedByPlayer;
     }
     return false;
@@ -180,6 +183,10 @@ std::vector<uint8_t> RecordingWriter::encode(const RecordedCall& call) {
                 putNumber(out, call.keys.size());
                 out.insert(out.end(), call.keys.begin(), call.keys.end());
             }
+            break;
+        case RecordedCall::pace:
+            out.push_back(opPace);
+            putNumber(out, static_cast<uint64_t>(std::max(call.delay_ms, 0)));
             break;
         case RecordedCall::end:
             out.push_back(opEnd);
@@ -383,6 +390,13 @@ RecordedCall RecordingReader::readRecord(const std::vector<uint8_t>& bytes, size
             if (ms > 0x7FFFFFFF) fail("a delay too long");
             call.delay_ms = static_cast<int>(ms);
             if (op == opDelayKeys) read_keys(true);
+            break;
+        }
+        case opPace: {
+            call.kind = RecordedCall::pace;
+            const uint64_t ms = readNumber(bytes, pos);
+            if (ms > 0x7FFFFFFF) fail("a pace mark too long");
+            call.delay_ms = static_cast<int>(ms);
             break;
         }
         case opEnd: {

@@ -26,6 +26,8 @@ struct RecordedCall {
         keyWait,    // a blocking key read: `keys` arrived (the read waits again when none did)
         delay,      // the game waited `delay_ms`: `keys` arrived meanwhile
         end,        // the game ended with `exitCode`, or the player stopped it
+        pace,       // `delay_ms` of the player's time passed since the last pace mark:
+                    // not an answer, only for playing a recording at its own pace
     };
     Kind kind = keyTest;
     TimeOfDay time;

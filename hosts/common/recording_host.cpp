@@ -1,5 +1,6 @@
 #include "hosts/common/recording_host.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "machine/keyboard.h"
@@ -16,9 +17,19 @@ std::vector<uint8_t> RecordingHost::keysSince(int waiting_before) const {
     return keys;
 }
 
-void RecordingHost::flushIfDue() {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    writer_.flushIfDue(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+void RecordingHost::add(const RecordedCall& call) {
+    const int64_t now_ms = elapsedMs_(context_);
+    const bool brings_keys = !call.keys.empty() || call.kind == RecordedCall::keyWait;
+    if (brings_keys || now_ms - lastMark_ms_ >= 1000) {
+        RecordedCall mark;
+        mark.kind = RecordedCall::pace;
+        mark.delay_ms = static_cast<int>(std::clamp<int64_t>(now_ms - lastMark_ms_, 0, 0x7FFFFFFF));
+        writer_.add(mark);
+        lastMark_ms_ = now_ms;
+    }
+    writer_.add(call);
+    const auto wall = std::chrono::steady_clock::now().time_since_epoch();
+    writer_.flushIfDue(std::chrono::duration_cast<std::chrono::milliseconds>(wall).count());
 }
 
 void RecordingHost::keyTestFoundNothing() {
@@ -27,8 +38,7 @@ void RecordingHost::keyTestFoundNothing() {
     RecordedCall call;
     call.kind = RecordedCall::keyTest;
     call.keys = keysSince(before);
-    writer_.add(call);
-    flushIfDue();
+    add(call);
 }
 
 void RecordingHost::waitForKey() {
@@ -37,15 +47,14 @@ void RecordingHost::waitForKey() {
     RecordedCall call;
     call.kind = RecordedCall::keyWait;
     call.keys = keysSince(before);
-    writer_.add(call);
-    flushIfDue();
+    add(call);
 }
 
 TimeOfDay RecordingHost::timeOfDay() {
     RecordedCall call;
     call.kind = RecordedCall::clockRead;
     call.time = inner_.timeOfDay();
-    writer_.add(call);
+    add(call);
     return call.time;
 }
 
@@ -56,12 +65,20 @@ void RecordingHost::delay(int delay_ms) {
     call.kind = RecordedCall::delay;
     call.delay_ms = delay_ms;
     call.keys = keysSince(before);
-    writer_.add(call);
-    flushIfDue();
+    add(call);
+}
+
+// The next answer, past the pace marks (which go to the listener).
+std::optional<RecordedCall> RecordingPlayer::nextAnswer() {
+    for (;;) {
+        std::optional<RecordedCall> call = reader_.next();
+        if (!call || call->kind != RecordedCall::pace) return call;
+        if (paceListener_ != nullptr) paceListener_(paceContext_, call->delay_ms);
+    }
 }
 
 RecordedCall RecordingPlayer::expect(RecordedCall::Kind kind) {
-    std::optional<RecordedCall> call = reader_.next();
+    std::optional<RecordedCall> call = nextAnswer();
     if (!call) {
         throw RecordingError{"the recording stops before the game's end (it was cut short) after " +
                              std::to_string(reader_.callsRead()) + " answers"};
@@ -92,7 +109,7 @@ void RecordingPlayer::answerDelay(int delay_ms) {
 }
 
 void RecordingPlayer::checkEnd(int exit_code) {
-    std::optional<RecordedCall> call = reader_.next();
+    std::optional<RecordedCall> call = nextAnswer();
     if (!call) return;  // cut short right at the end: nothing was lost
     if (call->kind != RecordedCall::end) {
         throw RecordingError{"the game ended where the recording goes on (a recording of another game?)"};

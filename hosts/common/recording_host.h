@@ -12,7 +12,14 @@
 
 class RecordingHost : public Host {
 public:
-    RecordingHost(Host& inner, RecordingWriter& writer) : inner_(inner), writer_(writer) {}
+    // elapsed_ms: the player's time, for the pace marks (the wall clock in
+    // the window; the virtual clock headless, so that a script records the
+    // same file every time). Marks come with every key and at least once a
+    // second, so that playback can show the game at its own pace also where
+    // the game reads no clock (the menu, the pause).
+    using ElapsedMs = int64_t (*)(void* context);
+    RecordingHost(Host& inner, RecordingWriter& writer, ElapsedMs elapsed_ms, void* context)
+        : inner_(inner), writer_(writer), elapsedMs_(elapsed_ms), context_(context) {}
 
     void keyTestFoundNothing() override;
     void waitForKey() override;
@@ -22,10 +29,13 @@ public:
 
 private:
     std::vector<uint8_t> keysSince(int waiting_before) const;
-    void flushIfDue();
+    void add(const RecordedCall& call);
 
     Host& inner_;
     RecordingWriter& writer_;
+    ElapsedMs elapsedMs_;
+    void* context_;
+    int64_t lastMark_ms_ = 0;
 };
 
 // The recording has come to where the player stopped the game (closed the
@@ -35,6 +45,13 @@ struct PlaybackStopped {};
 class RecordingPlayer {
 public:
     explicit RecordingPlayer(RecordingReader& reader) : reader_(reader) {}
+
+    // Called with each pace mark's milliseconds as playback passes it.
+    using PaceListener = void (*)(void* context, int pace_ms);
+    void onPace(PaceListener listener, void* context) {
+        paceListener_ = listener;
+        paceContext_ = context;
+    }
 
     // Each answers the machine's call of the same name with the next
     // recorded answer; a RecordingError when the recording holds another
@@ -50,8 +67,11 @@ public:
 
 private:
     RecordedCall expect(RecordedCall::Kind kind);
+    std::optional<RecordedCall> nextAnswer();
 
     RecordingReader& reader_;
+    PaceListener paceListener_ = nullptr;
+    void* paceContext_ = nullptr;
 };
 
 // Whether a recording can be played with this build and this drive C; an

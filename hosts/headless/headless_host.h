@@ -41,6 +41,9 @@ public:
     // output commands run once the game has ended.
     void playRecording(RecordingPlayer& player) { player_ = &player; }
 
+    // The virtual time passed so far, which pace marks record.
+    int64_t elapsedMs() const { return clock_.elapsedMs(); }
+
     // Sets the virtual clock from the "clock" commands that open the script,
     // before the game starts: so they also choose the time the random
     // generator is seeded from, and with it the game a script plays.

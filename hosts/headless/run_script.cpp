@@ -12,7 +12,8 @@ int runHeadlessCommands(std::vector<Command> script, const std::string& drive_c,
                         const std::string& record_to) {
     HeadlessHost host(std::move(script), out);
     RecordingWriter recording;
-    RecordingHost recorder(host, recording);
+    RecordingHost recorder(
+        host, recording, [](void* context) { return static_cast<HeadlessHost*>(context)->elapsedMs(); }, &host);
     if (!record_to.empty()) {
         std::string error;
         if (!recording.open(record_to, {VARNA_VERSION, startingDataPath(), shippedDataChecksum(drive_c)}, error)) {

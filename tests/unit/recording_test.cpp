@@ -43,6 +43,13 @@ RecordedCall delay(int ms, std::vector<uint8_t> keys = {}) {
     return call;
 }
 
+RecordedCall pace(int ms) {
+    RecordedCall call;
+    call.kind = RecordedCall::pace;
+    call.delay_ms = ms;
+    return call;
+}
+
 RecordedCall end(int code, bool stopped = false) {
     RecordedCall call;
     call.kind = RecordedCall::end;
@@ -80,7 +87,9 @@ std::vector<RecordedCall> playedGame(std::mt19937& random, int passes) {
             calls.push_back(delay(5));
         } else if (roll < 5) {
             calls.push_back(keyWait({0, 72}));
-        } else if (roll < 8) {
+        } else if (roll < 12) {
+            calls.push_back(pace(static_cast<int>(random() % 1500)));
+        } else if (roll < 15) {
             calls.push_back(keyTest());
             calls.push_back(keyTest());
             calls.push_back(keyTest());  // the pause's quick loop: no clock
@@ -111,6 +120,7 @@ TEST(Recording, ReadsBackWhatWasWrittenRunsIncluded) {
         {clock(5), clock(5), clock(6), clock(6), clock(5), clock(6), clock(5), clock(6)},
         {delay(5, {1, 2}), delay(5, {1, 2}), delay(10), keyWait({}), keyWait({}), keyWait({'a'})},
         {end(0, true)},
+        {pace(0), pace(0), pace(1000), keyTest(), pace(1000), keyTest(), pace(1000), keyTest()},
         {},
     };
     for (const auto& c : cases) EXPECT_EQ(readAll(inMemory(c)), c);
