@@ -19,7 +19,11 @@ public:
     // the game reads no clock (the menu, the pause).
     using ElapsedMs = int64_t (*)(void* context);
     RecordingHost(Host& inner, RecordingWriter& writer, ElapsedMs elapsed_ms, void* context)
-        : inner_(inner), writer_(writer), elapsedMs_(elapsed_ms), context_(context) {}
+        : inner_(inner),
+          writer_(writer),
+          elapsedMs_(elapsed_ms),
+          context_(context),
+          lastMark_ms_(elapsed_ms(context)) {}
 
     void keyTestFoundNothing() override;
     void waitForKey() override;
@@ -35,7 +39,7 @@ private:
     RecordingWriter& writer_;
     ElapsedMs elapsedMs_;
     void* context_;
-    int64_t lastMark_ms_ = 0;
+    int64_t lastMark_ms_;  // the marks count from the start
 };
 
 // The recording has come to where the player stopped the game (closed the

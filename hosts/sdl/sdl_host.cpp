@@ -153,7 +153,7 @@ void SdlHost::handleEvent(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN: handleKeyDown(event.key); break;
         case SDL_TEXTINPUT:
-            if (!dropText) {
+            if (!dropText && playbackKeys == nullptr) {
                 for (uint8_t character : textToCodePage437(event.text.text)) pushKey(character);
                 keyArrived();
             }
@@ -165,6 +165,11 @@ void SdlHost::handleEvent(const SDL_Event& event) {
 void SdlHost::handleKeyDown(const SDL_KeyboardEvent& key) {
     const KeyAction action = mapKeyDown(key.keysym.sym, key.keysym.mod);
     dropText = action.dropText;
+    if (playbackKeys != nullptr && action.kind != KeyAction::toggleFullscreen &&
+        action.kind != KeyAction::saveScreenshot) {
+        if (key.repeat == 0) playbackKeys->playbackKey(key.keysym.sym);
+        return;
+    }
     switch (action.kind) {
         case KeyAction::nothing: break;
         case KeyAction::character:

@@ -21,6 +21,14 @@ struct WindowOptions {
     int scale = 0;  // window size in multiples of 640x480; 0: 2 when the desktop has room, else 1
 };
 
+// Where the keyboard goes while a recording plays: to the playback's own
+// controls, never to the game.
+class PlaybackKeys {
+public:
+    virtual ~PlaybackKeys() = default;
+    virtual void playbackKey(SDL_Keycode key) = 0;
+};
+
 class SdlHost : public Host {
 public:
     // Opens the window (and the audio device, if there is one); throws
@@ -50,6 +58,10 @@ public:
     // presented; only its changed rows unless always. False when nothing
     // was presented (no change, or no texture). Public for the benchmark.
     bool present(bool show_cursor, bool always);
+    // While set, key presses go there instead of the keyboard buffer (the
+    // window's own keys, Alt+Enter and Print Screen, still work).
+    void routeKeysTo(PlaybackKeys* keys) { playbackKeys = keys; }
+
     // SDL's name of the renderer in use ("software", "opengl", ...).
     std::string rendererName() const;
     SDL_Window* sdlWindow() const { return window; }
@@ -98,5 +110,6 @@ private:
     std::tm localTime{};
 
     bool dropText = false;  // the text input of the last key press is not for the game
+    PlaybackKeys* playbackKeys = nullptr;
     SdlSpeaker speakerDevice;
 };

@@ -2,13 +2,17 @@
 // itself reads none.
 #include <getopt.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "hosts/common/default_drive.h"
+#include "hosts/common/recording_host.h"
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/sdl_playback.h"
 #include "machine/dos_files.h"
 #include "machine/machine.h"
 #include "machine/power_on.h"
@@ -29,6 +33,9 @@ void printUsage(std::FILE* to) {
         "  --scale N        window of N times 640x480 (1 to 8; default 2 when it fits)\n"
         "  --drive-c DIR    the folder that stands for drive C: (default: the game's own,\n"
         "                   whose varna folder holds the levels and the logo)\n"
+        "  --record FILE    record the game into FILE as it is played\n"
+        "  --play FILE      play a recording at its own pace: Space pauses and\n"
+        "                   resumes, + and - change the speed, Esc stops\n"
         "  --help           show this help and exit\n"
         "  --version        show the version and exit\n"
         "\n"
@@ -46,16 +53,28 @@ void printUsage(std::FILE* to) {
 struct Options {
     WindowOptions window;
     std::string driveC;
+    std::string recordFile;
+    std::string playFile;
 };
 
 Options parseOptions(int argc, char** argv) {
-    enum { optHelp = 'h', optVersion = 'V', optFullscreen = 'f', optScale = 's', optDriveC = 'd' };
+    enum {
+        optHelp = 'h',
+        optVersion = 'V',
+        optFullscreen = 'f',
+        optScale = 's',
+        optDriveC = 'd',
+        optRecord = 'r',
+        optPlay = 'p'
+    };
     static const option longOptions[] = {
         {"help", no_argument, nullptr, optHelp},
         {"version", no_argument, nullptr, optVersion},
         {"fullscreen", no_argument, nullptr, optFullscreen},
         {"scale", required_argument, nullptr, optScale},
         {"drive-c", required_argument, nullptr, optDriveC},
+        {"record", required_argument, nullptr, optRecord},
+        {"play", required_argument, nullptr, optPlay},
         {nullptr, 0, nullptr, 0},
     };
     Options options;
@@ -78,6 +97,14 @@ Options parseOptions(int argc, char** argv) {
                 options.window.scale = static_cast<int>(scale);
                 break;
             }
+            case optRecord:
+                if (*optarg == '\0') usageError("--record needs a file");
+                options.recordFile = optarg;
+                break;
+            case optPlay:
+                if (*optarg == '\0') usageError("--play needs a recording");
+                options.playFile = optarg;
+                break;
             case optDriveC:
                 if (*optarg == '\0') usageError("--drive-c needs a folder");
                 options.driveC = optarg;
@@ -87,20 +114,87 @@ Options parseOptions(int argc, char** argv) {
         }
     }
     if (optind < argc) usageError(std::string("unexpected argument '") + argv[optind] + "'");
+    if (!options.recordFile.empty() && !options.playFile.empty()) usageError("--record and --play go one at a time");
     return options;
+}
+
+// The player's time for a recording's pace marks.
+int64_t wallClockMs(void*) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+RecordedCall endOfGame(int exit_code, bool stopped_by_player) {
+    RecordedCall end;
+    end.kind = RecordedCall::end;
+    end.exitCode = exit_code & 255;
+    end.stoppedByPlayer = stopped_by_player;
+    return end;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
+    const std::string drive_c = options.driveC.empty() ? defaultDriveC() : options.driveC;
+
+    // A recording to play is read and judged before any window opens.
+    std::optional<RecordingReader> playback;
+    if (!options.playFile.empty()) {
+        try {
+            playback.emplace(RecordingReader::fromFile(options.playFile));
+        } catch (const RecordingError& error) {
+            std::fprintf(stderr, "varnastelle: %s: %s\n", options.playFile.c_str(), error.message.c_str());
+            return 3;
+        }
+        const std::string refusal = playbackRefusal(playback->header(), VARNA_VERSION, drive_c);
+        if (!refusal.empty()) {
+            std::fprintf(stderr, "varnastelle: %s: %s\n", options.playFile.c_str(), refusal.c_str());
+            return 3;
+        }
+    }
+    RecordingWriter recording;
+    if (!options.recordFile.empty()) {
+        std::string error;
+        if (!recording.open(options.recordFile, {VARNA_VERSION, startingDataPath(), shippedDataChecksum(drive_c)},
+                            error)) {
+            std::fprintf(stderr, "varnastelle: %s\n", error.c_str());
+            return 1;
+        }
+    }
     try {
         SdlHost host(options.window);
-        attachHost(host);
-        setDriveC(options.driveC.empty() ? defaultDriveC() : options.driveC);
+        RecordingHost recorder(host, recording, wallClockMs, nullptr);
+        std::optional<RecordingPlayer> player;
+        std::optional<SdlPlaybackHost> viewer;
+        if (playback) {
+            player.emplace(*playback);
+            viewer.emplace(host, *player);
+            attachHost(*viewer);
+        } else if (!options.recordFile.empty()) {
+            attachHost(recorder);
+        } else {
+            attachHost(host);
+        }
+        setDriveC(drive_c);
         try {
             runVarnastelle();
+        } catch (const PlaybackStopped&) {
+            return 0;  // where the recorded player stopped, or Esc
+        } catch (const RecordingError& error) {
+            std::fprintf(stderr, "varnastelle: %s: %s\n", options.playFile.c_str(), error.message.c_str());
+            return 3;
         } catch (const ProgramExit& exit) {
+            recording.add(endOfGame(exit.code, host.closedByPlayer));
+            recording.close();
+            if (player && !host.closedByPlayer) {
+                try {
+                    player->checkEnd(exit.code);
+                } catch (const RecordingError& error) {
+                    std::fprintf(stderr, "varnastelle: %s: %s\n", options.playFile.c_str(), error.message.c_str());
+                    return 3;
+                }
+            }
             if (!exit.message.empty()) {
                 std::fprintf(stderr, "%s\n", exit.message.c_str());
                 std::fflush(stderr);

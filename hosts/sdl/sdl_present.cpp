@@ -14,7 +14,6 @@
 
 namespace {
 
-
 int softwareRenderDriver() {
     for (int index = 0; index < SDL_GetNumRenderDrivers(); ++index) {
         SDL_RendererInfo info{};

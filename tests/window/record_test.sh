@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Recordings made in the window and played back headless. Two games, both
+# recorded with --record while xdotool plays them:
+# - moves, plantings, the help and the census, then Esc: the headless
+#   replay reaches the same end, and its text screen is the farewell the
+#   window left on standard output;
+# - the same into the help, where Print Screen saves the window's screen
+#   and the window is closed: the replay stops there, and its last screen
+#   is the window's, pixel for pixel (but for the blinking cursor).
+# Then the second recording plays in the window (--play), where Esc stops.
+. "$(dirname "$0")/xvfb_lib.sh"
+: "${HEADLESS:?path of varnastelle-headless}" "${CLOSE_WINDOW:?path of the close_window helper}"
+
+start_xvfb
+drive=$FIXTURES/window
+cell_colour() { graphics_pixel "$1" $(( 45 * $3 + 4 )) $(( 45 * $2 + 4 )); }
+# The board of tests/fixtures/window: cell (2, 2) is colour 5, (2, 3) 6 (one
+# of them may be under the cursor block).
+board_visible() { [ "$(cell_colour "$1" 2 2)" = "${palette[5]}" ] || [ "$(cell_colour "$1" 2 3)" = "${palette[6]}" ]; }
+in_play() { shoot "$1" && board_visible "$1"; }
+# A text screen: no board, and text somewhere.
+in_text() {
+    shoot "$1" && ! board_visible "$1" && [ "$(convert "$SHOTS/$1.png" -colorspace gray -format '%[fx:int(mean*10000)]' info:)" -gt 5 ]
+}
+to_play() {
+    menu_shown() { shoot menu && [ "$(cell_ink menu 1 1)" -gt 50 ]; }
+    retry 100 menu_shown || fail "the settings menu did not appear"
+    keys Escape space space space
+    retry 50 in_play play || fail "the game did not reach the board"
+}
+moves_and_help() {
+    keys Right Right Down Return s Left Return Up KP_Home
+    keys F1
+    retry 50 in_text help || fail "F1 did not open the help"
+    keys Next Escape
+    retry 50 in_play back || fail "the help did not return to play"
+    keys F5
+    retry 50 in_text census || fail "F5 did not open the census"
+    keys Return
+    retry 50 in_play back2 || fail "the census did not return to play"
+}
+
+# 1: a whole game, recorded to its quit.
+start_game --drive-c "$drive" --record "$work/quit.rec"
+to_play
+moves_and_help
+keys Escape
+wait_for_exit 20
+[ "$exit_code" = 0 ] || fail "the recorded game ended with exit code $exit_code"
+printf 'state\nscreen\n' >"$work/final.script"
+"$HEADLESS" --drive-c "$drive" --replay "$work/quit.rec" "$work/final.script" >"$work/replay.out" 2>"$work/replay.err" ||
+    fail "the replay failed: $(cat "$work/replay.err")"
+[ "$(tail -n 1 "$work/replay.out")" = "exit 0" ] || fail "the replay did not end with the game's quit"
+grep -q '"quitRequested":true' "$work/replay.out" || fail "the replay's final state has no quit"
+grep -q '"soundOn":true' "$work/replay.out" || fail "the replay lost the S that switched the sound on"
+grep -q '"turnsUsed":3' "$work/replay.out" || fail "the replay did not plant twice: $(head -n 1 "$work/replay.out")"
+# The replay's screen rows, to the last one with text, are the farewell on
+# the window's standard output.
+sed -n '/^--- screen$/,/^---$/p' "$work/replay.out" | sed '1d;$d' | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' \
+    >"$work/replay-screen.txt"
+diff "$work/replay-screen.txt" "$work/stdout" || fail "the replay's last screen is not the window's farewell"
+cp "$work/quit.rec" "$SHOTS/quit.rec"
+echo "a recording of a short game: $(stat -c %s "$work/quit.rec") bytes"
+
+# 2: into the help, a shot, and the window closed.
+start_game --drive-c "$drive" --record "$work/help.rec"
+to_play
+moves_and_help
+keys F1
+retry 50 in_text help2 || fail "F1 did not open the help the second time"
+keys Print
+saved() { ls "$work"/varnastelle-*.png >/dev/null 2>&1; }
+retry 100 saved || fail "Print Screen saved no picture"
+sleep 0.2  # the picture is written whole before its name is printed
+grep -q "screen saved as" "$work/stdout" || retry 50 grep -q "screen saved as" "$work/stdout" || fail "no saved-picture line"
+window_shot=$(ls "$work"/varnastelle-*.png | head -n 1)
+"$CLOSE_WINDOW" "$WIN"
+wait_for_exit 10
+[ "$exit_code" = 0 ] || fail "closing the window gave exit code $exit_code"
+printf 'state\nshot %s\n' "$work/replayed.png" >"$work/shot.script"
+"$HEADLESS" --drive-c "$drive" --replay "$work/help.rec" "$work/shot.script" >"$work/replay2.out" 2>"$work/replay2.err" ||
+    fail "the second replay failed: $(cat "$work/replay2.err")"
+[ "$(tail -n 1 "$work/replay2.out")" = "end of recording" ] || fail "the second replay did not stop where the window closed"
+cp "$window_shot" "$SHOTS/window-help.png"
+cp "$work/replayed.png" "$SHOTS/replayed-help.png"
+# Any pixels that differ are the cursor's: all within one 8x16 cell.
+differing=$(compare -metric AE "$window_shot" "$work/replayed.png" null: 2>&1) || true
+if [ "$differing" != 0 ]; then
+    box=$(convert "$window_shot" "$work/replayed.png" -compose difference -composite -threshold 0 -format %@ info:)
+    width=${box%%x*} rest=${box#*x} height=${rest%%+*}
+    [ "$width" -le 8 ] && [ "$height" -le 16 ] ||
+        fail "the replay's last screen differs from the window's in $differing pixels ($box)"
+fi
+
+# 3: the recording played in the window: it reaches the help, and Esc
+# stops it (the keys never reach the game: the help would take Esc).
+start_game --drive-c "$drive" --play "$work/help.rec"
+retry 150 in_play replay-play || fail "the playback did not reach the board"
+retry 150 in_text replay-help || fail "the playback did not reach the help"
+keys Escape
+wait_for_exit 10
+[ "$exit_code" = 0 ] || fail "Esc in the playback gave exit code $exit_code"
+echo PASS
