@@ -1,9 +1,7 @@
 // The 8x8 character set of the PC, as the graphics text and the text-mode
 // screen show it. Each glyph is drawn below as eight rows of '#' (pixel set)
-// and '.' (pixel clear), left to right; glyphs that follow one another in the
-// character set stand side by side, one blank between them, in runs of up to
-// eight. The table is checked and packed when the program is compiled: a row
-// of the wrong length or a stray character stops the build.
+// and '.' (pixel clear), left to right, in runs of up to eight characters side
+// by side (see fonts.h for the form, which the build checks).
 //
 // The shapes follow the classic PC style: capitals and digits in the upper
 // seven rows with the eighth left for descenders, upright strokes two pixels
@@ -15,21 +13,15 @@
 // A character without a drawing here shows as a hollow box, so that it is
 // seen on the screen rather than lost.
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 
+#include "machine/fonts.h"
 #include "machine/graphics.h"
 
 namespace {
 
-struct GlyphRun {
-    uint8_t first;        // character of the leftmost glyph in the run
-    const char* rows[8];  // row r of every glyph in the run, side by side
-};
-
 // clang-format off
-constexpr GlyphRun glyphRuns[] = {
+constexpr GlyphRun<8> glyphRuns[] = {
     // 0
     {0, {"........",
          "........",
@@ -238,74 +230,9 @@ constexpr GlyphRun glyphRuns[] = {
            "........ ........",
            "........ ........"}},
 };
-
-// Any character not drawn above.
-constexpr const char* fallbackGlyph[8] = {
-    "#######.",
-    "#.....#.",
-    "#.....#.",
-    "#.....#.",
-    "#.....#.",
-    "#.....#.",
-    "#######.",
-    "........",
-};
 // clang-format on
 
-using FontTable = std::array<std::array<uint8_t, 8>, 256>;
-
-constexpr std::size_t textLength(const char* text) {
-    std::size_t length = 0;
-    while (text[length] != '\0') ++length;
-    return length;
-}
-
-// One glyph row of eight '#'/'.' characters as a byte, bit 7 the leftmost.
-// Throwing here, during compilation, is how a malformed drawing shows up.
-constexpr uint8_t packRow(const char* row) {
-    uint8_t bits = 0;
-    for (int column = 0; column < 8; ++column) {
-        bits = static_cast<uint8_t>(bits << 1);
-        if (row[column] == '#') {
-            bits = static_cast<uint8_t>(bits | 1);
-        } else if (row[column] != '.') {
-            throw "glyph rows hold only '#' and '.'";
-        }
-    }
-    return bits;
-}
-
-constexpr FontTable buildFont() {
-    FontTable font{};
-    std::array<bool, 256> drawn{};
-    for (const GlyphRun& run : glyphRuns) {
-        const std::size_t length = textLength(run.rows[0]);
-        if ((length + 1) % 9 != 0) throw "a run's rows are glyphs of 8 columns with one blank between";
-        const std::size_t count = (length + 1) / 9;
-        if (run.first + count > 256) throw "a run goes past character 255";
-        for (const char* row : run.rows) {
-            if (textLength(row) != length) throw "every row of a run has the same length";
-        }
-        for (std::size_t glyph = 0; glyph < count; ++glyph) {
-            const std::size_t character = run.first + glyph;
-            if (drawn[character]) throw "a character is drawn twice";
-            drawn[character] = true;
-            for (int r = 0; r < 8; ++r) {
-                const char* cells = run.rows[r] + glyph * 9;
-                if (glyph + 1 < count && cells[8] != ' ') throw "glyphs of a run are one blank apart";
-                font[character][static_cast<std::size_t>(r)] = packRow(cells);
-            }
-        }
-    }
-    for (std::size_t character = 0; character < 256; ++character) {
-        if (!drawn[character]) {
-            for (int r = 0; r < 8; ++r) font[character][static_cast<std::size_t>(r)] = packRow(fallbackGlyph[r]);
-        }
-    }
-    return font;
-}
-
-constexpr FontTable font = buildFont();
+constexpr GlyphTable<8> font = packGlyphRuns(glyphRuns);
 
 }  // namespace
 
