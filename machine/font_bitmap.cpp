@@ -1,7 +1,7 @@
-// The 8x8 character set of the PC, as the graphics text and the text-mode
-// screen show it. Each glyph is drawn below as eight rows of '#' (pixel set)
-// and '.' (pixel clear), left to right, in runs of up to eight characters side
-// by side (see fonts.h for the form, which the build checks).
+// The 8x8 character set of the PC, as graphics text shows it. Each glyph is
+// drawn below as eight rows of '#' (pixel set) and '.' (pixel clear), left to
+// right, in runs of up to eight characters side by side (see fonts.h for the
+// form, which the build checks).
 //
 // The shapes follow the classic PC style: capitals and digits in the upper
 // seven rows with the eighth left for descenders, upright strokes two pixels

@@ -1,7 +1,9 @@
 // The fonts as the machine's drawing code sees them: the stroked font of
-// graphics text, and the table in which the 8x8 bitmap font of the PC
-// character set is drawn (font_bitmap.cpp). Private to the machine; the
-// bitmap glyphs are reached through bitmapGlyph in graphics.h.
+// graphics text, and the tables in which the two bitmap fonts of the PC
+// character set are drawn (the 8x8 one of graphics text, font_bitmap.cpp, and
+// the 8x16 one of the text-mode cells, font_text.cpp). Private to the machine;
+// the bitmap glyphs are reached through bitmapGlyph and textCellGlyph in
+// graphics.h.
 #pragma once
 
 #include <array>
