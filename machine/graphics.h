@@ -58,9 +58,13 @@ void setTextStyle(int font, int direction, int size);
 const uint8_t* framebufferPixels();
 int pixelAt(int x, int y);  // 0..15; -1 off the screen
 
-// The 8x8 glyph of a PC character: 8 rows, bit 7 the leftmost pixel. Shared
-// with the text-mode rendering, which doubles each row into an 8x16 cell.
+// The 8x8 glyph of a PC character, as graphics text draws it: 8 rows, bit 7
+// the leftmost pixel.
 const uint8_t* bitmapGlyph(uint8_t character);
+
+// The 8x16 glyph of a PC character, as a text-mode cell shows it: 16 rows,
+// bit 7 the leftmost pixel.
+const uint8_t* textCellGlyph(uint8_t character);
 
 // Resets the device to its power-on state (text mode, black framebuffer).
 void resetGraphicsDevice();

@@ -1,8 +1,8 @@
 // The screen as pixels: the graphics framebuffer as it stands, or the text
 // console drawn as a VGA draws it, 80x25 cells of 8x16 pixels. A text cell
-// shows the 8x8 glyph of graphics text with every glyph row doubled, in the
-// cell's foreground colour on its background; the cursor is an underline
-// over the cell's two bottom rows, in the cell's foreground colour.
+// shows the character's 8x16 glyph (font_text.cpp) in the cell's foreground
+// colour on its background; the cursor is an underline over the cell's two
+// bottom rows, in the cell's foreground colour.
 
 #include "machine/screen_image.h"
 
@@ -42,12 +42,12 @@ void renderText(ScreenImage& image, bool show_cursor) {
     for (int row = 1; row <= consoleRows; ++row) {
         for (int column = 1; column <= consoleColumns; ++column) {
             const ConsoleCell cell = consoleCell(column, row);
-            const uint8_t* glyph = bitmapGlyph(cell.character);
+            const uint8_t* glyph = textCellGlyph(cell.character);
             const bool cursorHere = show_cursor && column == cursorColumn() && row == cursorRow();
             const int left = (column - 1) * cellWidth;
             const int top = (row - 1) * cellHeight;
             for (int y = 0; y < cellHeight; ++y) {
-                const uint8_t bits = glyph[y / 2];
+                const uint8_t bits = glyph[y];
                 const bool underline = cursorHere && y >= cursorTopRow;
                 for (int x = 0; x < cellWidth; ++x) {
                     const bool lit = underline || (bits & (0x80 >> x)) != 0;

@@ -1,19 +1,26 @@
 // The graphics device: exact pixels of lines, rectangles, bars and fills,
-// clipping at any coordinates, both fonts, the drawing defaults, and a test
-// screen written as a PNG to look at.
+// clipping at any coordinates, both fonts of graphics text and the text
+// cells' font, the drawing defaults, and a test screen written as a PNG to
+// look at.
 
 #include "machine/graphics.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <climits>
-#include <cstring>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "hosts/common/png_file.h"
+#include "machine/cp437.h"
+#include "machine/fonts.h"
 #include "machine/machine.h"
 #include "machine/screen_image.h"
 #include "unit/test_host.h"
@@ -464,25 +471,294 @@ TEST(BitmapFont, SpecialCharactersHaveTheirShapes) {
     EXPECT_NE(bitmapGlyph(24)[2] & 0x80, 0);
 }
 
-TEST(BitmapFont, EveryCharacterTheGameShowsIsDrawnAndTheRestIsVisible) {
-    const uint8_t* fallback = bitmapGlyph(1);
-    int fallbackPixels = 0;
-    for (int row = 0; row < 8; ++row) fallbackPixels += __builtin_popcount(fallback[row]);
-    EXPECT_GT(fallbackPixels, 8);
+// The two bitmap fonts of the PC character set: the 8x8 one of graphics text
+// and the 8x16 one of the text-mode cells.
+struct CharacterSetFont {
+    const char* name;
+    int height;
+    const uint8_t* (*glyph)(uint8_t);
+    std::vector<uint8_t> hollowBox;  // what a character without a drawing shows
+};
 
-    std::vector<int> shown = {24, 25, 26, 27, 219, 220, 223, 224};
-    for (int c = 33; c < 127; ++c) shown.push_back(c);
-    for (int c = 179; c <= 218; ++c) shown.push_back(c);  // box drawing
-    std::set<std::vector<uint8_t>> shapes;
-    for (int c : shown) {
-        const uint8_t* glyph = bitmapGlyph(static_cast<uint8_t>(c));
-        std::vector<uint8_t> shape(glyph, glyph + 8);
-        EXPECT_NE(std::memcmp(glyph, fallback, 8), 0) << "character " << c << " has no drawing";
-        EXPECT_NE(shape, std::vector<uint8_t>(8, 0)) << "character " << c << " is blank";
-        EXPECT_TRUE(shapes.insert(shape).second) << "character " << c << " looks like another";
+template <std::size_t Height>
+std::vector<uint8_t> asRows(const std::array<uint8_t, Height>& rows) {
+    return std::vector<uint8_t>(rows.begin(), rows.end());
+}
+
+const CharacterSetFont characterSetFonts[] = {
+    {"8x8", 8, bitmapGlyph, asRows(hollowBox<8>())},
+    {"8x16", 16, textCellGlyph, asRows(hollowBox<16>())},
+};
+
+std::vector<uint8_t> shapeOf(const CharacterSetFont& font, int character) {
+    const uint8_t* rows = font.glyph(static_cast<uint8_t>(character));
+    return std::vector<uint8_t>(rows, rows + font.height);
+}
+
+// A glyph as rows of '#' and '.', for messages.
+std::string drawing(const std::vector<uint8_t>& shape) {
+    std::string text;
+    for (uint8_t row : shape) {
+        text += '\n';
+        for (int column = 0; column < 8; ++column) text += (row & (0x80 >> column)) ? '#' : '.';
     }
-    for (int c : {0, 32, 255})
-        EXPECT_EQ(std::vector<uint8_t>(bitmapGlyph(c), bitmapGlyph(c) + 8), std::vector<uint8_t>(8, 0));
+    return text;
+}
+
+bool pixelSet(const std::vector<uint8_t>& shape, int row, int column) {
+    return (shape[static_cast<std::size_t>(row)] & (0x80 >> column)) != 0;
+}
+
+int lowestLitRow(const std::vector<uint8_t>& shape) {
+    for (int row = static_cast<int>(shape.size()) - 1; row >= 0; --row)
+        if (shape[static_cast<std::size_t>(row)] != 0) return row;
+    return -1;
+}
+
+int highestLitRow(const std::vector<uint8_t>& shape) {
+    for (int row = 0; row < static_cast<int>(shape.size()); ++row)
+        if (shape[static_cast<std::size_t>(row)] != 0) return row;
+    return -1;
+}
+
+// Rows of a glyph cut to the box around its pixels, as '#'/'.' text.
+std::vector<std::string> cropped(const std::vector<uint8_t>& shape) {
+    int top = highestLitRow(shape), bottom = lowestLitRow(shape), left = 8, right = -1;
+    for (int row = top; row >= 0 && row <= bottom; ++row)
+        for (int column = 0; column < 8; ++column)
+            if (pixelSet(shape, row, column)) left = std::min(left, column), right = std::max(right, column);
+    std::vector<std::string> rows;
+    for (int row = top; row >= 0 && row <= bottom; ++row) {
+        std::string text;
+        for (int column = left; column <= right; ++column) text += pixelSet(shape, row, column) ? '#' : '.';
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+TEST(CharacterSetFonts, EveryCharacterHasADrawingOfItsOwn) {
+    // The code page repeats one shape only: 0 (null), 32 (space) and 255
+    // (no-break space) all show as a blank. Every other character has a
+    // glyph unlike any other.
+    const std::set<int> blanks = {0, 32, 255};
+    for (const CharacterSetFont& font : characterSetFonts) {
+        int boxPixels = 0;  // a character left without a drawing would be seen
+        for (uint8_t row : font.hollowBox) boxPixels += __builtin_popcount(row);
+        EXPECT_GT(boxPixels, 2 * font.height) << font.name;
+        std::map<std::vector<uint8_t>, int> firstWithShape;
+        for (int c = 0; c < 256; ++c) {
+            const std::vector<uint8_t> shape = shapeOf(font, c);
+            EXPECT_NE(shape, font.hollowBox) << font.name << ": character " << c << " has no drawing";
+            if (blanks.count(c)) {
+                EXPECT_EQ(shape, std::vector<uint8_t>(static_cast<std::size_t>(font.height), 0))
+                    << font.name << ": character " << c << " is not blank" << drawing(shape);
+                continue;
+            }
+            EXPECT_NE(lowestLitRow(shape), -1) << font.name << ": character " << c << " is blank";
+            const auto [seen, fresh] = firstWithShape.emplace(shape, c);
+            EXPECT_TRUE(fresh) << font.name << ": character " << c << " looks like " << seen->second << drawing(shape);
+        }
+    }
+}
+
+TEST(CharacterSetFonts, LettersAndDigitsKeepToTheirRowsAndColumns) {
+    struct Case {
+        const char* characters;
+        int top8, bottom8;    // rows of the 8x8 font
+        int top16, bottom16;  // rows of the 8x16 font
+    };
+    const Case cases[] = {
+        {"ABCDEFGHIJKLMNOPRSTUVWXYZ0123456789bdfhikl", 0, 6, 2, 11},  // capitals, digits, ascenders
+        {"Q", 0, 6, 2, 13},                                           // its tail goes below the line in 8x16
+        {"acemnorsuvwxz", 2, 6, 5, 11},                               // the x-height
+        {"gpqy", 2, 7, 5, 14},                                        // descenders
+        {"j", 0, 7, 2, 14},
+    };
+    for (const Case& c : cases) {
+        for (const char* p = c.characters; *p != '\0'; ++p) {
+            for (const CharacterSetFont& font : characterSetFonts) {
+                const std::vector<uint8_t> shape = shapeOf(font, static_cast<uint8_t>(*p));
+                const bool tall = font.height == 16;
+                EXPECT_EQ(highestLitRow(shape), tall ? c.top16 : c.top8) << font.name << " '" << *p << "'";
+                EXPECT_EQ(lowestLitRow(shape), tall ? c.bottom16 : c.bottom8) << font.name << " '" << *p << "'";
+            }
+        }
+    }
+    // The rightmost column stays clear, so that the letters of a word do not
+    // touch: plain and accented letters and the digits.
+    std::vector<int> letters;
+    for (int c = '0'; c <= 'z'; ++c)
+        if (std::isalnum(c)) letters.push_back(c);
+    for (int c = 128; c <= 154; ++c) letters.push_back(c);
+    for (int c = 160; c <= 165; ++c) letters.push_back(c);
+    for (const CharacterSetFont& font : characterSetFonts) {
+        for (int c : letters) {
+            const std::vector<uint8_t> shape = shapeOf(font, c);
+            for (int row = 0; row < font.height; ++row)
+                EXPECT_FALSE(pixelSet(shape, row, 7)) << font.name << ": character " << c << drawing(shape);
+        }
+    }
+}
+
+TEST(CharacterSetFonts, AccentedLettersAreTheirPlainLettersWithAMark) {
+    // The letter's body is the plain letter's, row for row (the lower case
+    // from the x-height down, the C its whole height); the mark is what the
+    // code page's letter adds above or below.
+    struct Case {
+        int accented;
+        char plain;
+        bool inTheSmallFont;  // the 8x8 a with a ring uses the a's top row for the ring
+    };
+    const Case cases[] = {
+        {129, 'u', true},  {130, 'e', true}, {131, 'a', true}, {132, 'a', true}, {133, 'a', true},
+        {134, 'a', false}, {135, 'c', true}, {136, 'e', true}, {137, 'e', true}, {138, 'e', true},
+        {139, 'i', true},  {140, 'i', true}, {141, 'i', true}, {147, 'o', true}, {148, 'o', true},
+        {149, 'o', true},  {150, 'u', true}, {151, 'u', true}, {152, 'y', true}, {160, 'a', true},
+        {161, 'i', true},  {162, 'o', true}, {163, 'u', true}, {164, 'n', true}, {128, 'C', true},
+    };
+    for (const Case& c : cases) {
+        for (const CharacterSetFont& font : characterSetFonts) {
+            if (font.height == 8 && !c.inTheSmallFont) continue;
+            const bool capital = c.plain == 'C';
+            const int first = font.height == 8 ? (capital ? 0 : 2) : (capital ? 2 : 5);
+            const int last = font.height == 8 ? (c.plain == 'y' ? 7 : 6) : (c.plain == 'y' ? 14 : 11);
+            const std::vector<uint8_t> accented = shapeOf(font, c.accented);
+            const std::vector<uint8_t> plain = shapeOf(font, c.plain);
+            for (int row = first; row <= last; ++row)
+                EXPECT_EQ(accented[static_cast<std::size_t>(row)], plain[static_cast<std::size_t>(row)])
+                    << font.name << ": character " << c.accented << " row " << row << drawing(accented)
+                    << drawing(plain);
+            EXPECT_NE(accented, plain) << font.name << ": character " << c.accented << " has no mark";
+        }
+    }
+}
+
+TEST(CharacterSetFonts, PairedSignsAreEachOthersMirrorImages) {
+    enum Turn { leftToRight, upsideDown, halfTurn };
+    struct Case {
+        int first, second;
+        Turn turn;
+    };
+    const Case cases[] = {
+        {16, 17, leftToRight},    // triangles
+        {26, 27, leftToRight},    // arrows
+        {40, 41, leftToRight},    // ( )
+        {60, 62, leftToRight},    // < >
+        {91, 93, leftToRight},    // [ ]
+        {123, 125, leftToRight},  // { }
+        {47, 92, leftToRight},    // slash and backslash
+        {169, 170, leftToRight},  // the two not signs
+        {174, 175, leftToRight},  // guillemets
+        {242, 243, leftToRight},  // greater and less than or equal
+        {221, 222, leftToRight},  // left and right half blocks
+        {180, 195, leftToRight}, {185, 204, leftToRight}, {191, 218, leftToRight}, {217, 192, leftToRight},
+        {187, 201, leftToRight}, {188, 200, leftToRight}, {181, 198, leftToRight}, {182, 199, leftToRight},
+        {183, 214, leftToRight}, {184, 213, leftToRight}, {189, 211, leftToRight}, {190, 212, leftToRight},
+        {24, 25, upsideDown},    // arrows
+        {30, 31, upsideDown},    // triangles
+        {220, 223, upsideDown},  // lower and upper half blocks
+        {244, 245, halfTurn},    // the two halves of the integral sign
+    };
+    for (const Case& c : cases) {
+        for (const CharacterSetFont& font : characterSetFonts) {
+            std::vector<std::string> turned = cropped(shapeOf(font, c.first));
+            if (c.turn != upsideDown)
+                for (std::string& row : turned) std::reverse(row.begin(), row.end());
+            if (c.turn != leftToRight) std::reverse(turned.begin(), turned.end());
+            EXPECT_EQ(turned, cropped(shapeOf(font, c.second)))
+                << font.name << ": " << c.first << " and " << c.second << drawing(shapeOf(font, c.first))
+                << drawing(shapeOf(font, c.second));
+        }
+    }
+}
+
+TEST(CharacterSetFonts, BoxDrawingLinesMeetTheirNeighboursAtTheCellEdges) {
+    // Which lines leave the cell at its top, bottom, left and right edge:
+    // 0 none, 1 a single line, 2 a double line, from the Unicode name of
+    // the box-drawing character each code stands for.
+    struct Case {
+        char32_t code_point;
+        const char* up_down_left_right;
+    };
+    const Case cases[] = {
+        {U'\u2502', "1100"}, {U'\u2524', "1110"}, {U'\u2561', "1120"}, {U'\u2562', "2210"}, {U'\u2556', "0210"},
+        {U'\u2555', "0120"}, {U'\u2563', "2220"}, {U'\u2551', "2200"}, {U'\u2557', "0220"}, {U'\u255D', "2020"},
+        {U'\u255C', "2010"}, {U'\u255B', "1020"}, {U'\u2510', "0110"}, {U'\u2514', "1001"}, {U'\u2534', "1011"},
+        {U'\u252C', "0111"}, {U'\u251C', "1101"}, {U'\u2500', "0011"}, {U'\u253C', "1111"}, {U'\u255E', "1102"},
+        {U'\u255F', "2201"}, {U'\u255A', "2002"}, {U'\u2554', "0202"}, {U'\u2569', "2022"}, {U'\u2566', "0222"},
+        {U'\u2560', "2202"}, {U'\u2550', "0022"}, {U'\u256C', "2222"}, {U'\u2567', "1022"}, {U'\u2568', "2011"},
+        {U'\u2564', "0122"}, {U'\u2565', "0211"}, {U'\u2559', "2001"}, {U'\u2558', "1002"}, {U'\u2552', "0102"},
+        {U'\u2553', "0201"}, {U'\u256B', "2211"}, {U'\u256A', "1122"}, {U'\u2518', "1010"}, {U'\u250C', "0101"},
+    };
+    // An upright line crosses the top and bottom rows at columns 3-4
+    // (single) or 2 and 5 (double); a line across crosses the side columns
+    // at the rows of row 3 of the 8x8 cell (single) or of rows 2 and 4
+    // (double), doubled in the 8x16 cell.
+    const uint8_t uprightBits[3] = {0x00, 0x18, 0x24};
+    for (const Case& c : cases) {
+        const std::optional<uint8_t> code = unicodeToCp437(c.code_point);
+        ASSERT_TRUE(code.has_value()) << std::hex << static_cast<uint32_t>(c.code_point);
+        for (const CharacterSetFont& font : characterSetFonts) {
+            const std::vector<uint8_t> shape = shapeOf(font, *code);
+            const int scale = font.height / 8;
+            const std::string message =
+                std::string(font.name) + ": character " + std::to_string(*code) + drawing(shape);
+            EXPECT_EQ(shape.front(), uprightBits[c.up_down_left_right[0] - '0']) << message;
+            EXPECT_EQ(shape.back(), uprightBits[c.up_down_left_right[1] - '0']) << message;
+            for (int side = 0; side < 2; ++side) {
+                const int kind = c.up_down_left_right[2 + side] - '0';
+                std::set<int> expected, lit;
+                for (int row8 : kind == 1   ? std::vector<int>{3}
+                                : kind == 2 ? std::vector<int>{2, 4}
+                                            : std::vector<int>{})
+                    for (int i = 0; i < scale; ++i) expected.insert(row8 * scale + i);
+                for (int row = 0; row < font.height; ++row)
+                    if (pixelSet(shape, row, side == 0 ? 0 : 7)) lit.insert(row);
+                EXPECT_EQ(lit, expected) << message << "\n" << (side == 0 ? "left" : "right") << " edge";
+            }
+        }
+    }
+    // The text cells draw the lines and blocks exactly as graphics text
+    // does, each row twice, so that both screens look alike.
+    for (int c = 179; c <= 223; ++c)
+        for (int row = 0; row < 16; ++row)
+            EXPECT_EQ(textCellGlyph(static_cast<uint8_t>(c))[row], bitmapGlyph(static_cast<uint8_t>(c))[row / 2])
+                << "character " << c << " row " << row;
+    // The halves of the integral sign join in a single line's stem.
+    for (const CharacterSetFont& font : characterSetFonts) {
+        EXPECT_EQ(shapeOf(font, 244).back(), 0x18) << font.name;
+        EXPECT_EQ(shapeOf(font, 245).front(), 0x18) << font.name;
+    }
+}
+
+TEST(CharacterSetFonts, BlocksFillTheirPartOfTheCellAndShadesTheirShare) {
+    for (const CharacterSetFont& font : characterSetFonts) {
+        const int half = font.height / 2;
+        for (int row = 0; row < font.height; ++row) {
+            const auto at = [&](int c) { return font.glyph(static_cast<uint8_t>(c))[row]; };
+            EXPECT_EQ(at(219), 0xFF) << font.name << " full block, row " << row;
+            EXPECT_EQ(at(220), row >= half ? 0xFF : 0x00) << font.name << " lower half, row " << row;
+            EXPECT_EQ(at(223), row < half ? 0xFF : 0x00) << font.name << " upper half, row " << row;
+            EXPECT_EQ(at(221), 0xF0) << font.name << " left half, row " << row;
+            EXPECT_EQ(at(222), 0x0F) << font.name << " right half, row " << row;
+            // Light, medium and dark shade: a quarter, half and three
+            // quarters of every row, so that they shade evenly.
+            EXPECT_EQ(__builtin_popcount(at(176)), 2) << font.name << " row " << row;
+            EXPECT_EQ(__builtin_popcount(at(177)), 4) << font.name << " row " << row;
+            EXPECT_EQ(__builtin_popcount(at(178)), 6) << font.name << " row " << row;
+            if (row > 0) {  // and never two rows alike in a column, which would show as stripes
+                const uint8_t above = font.glyph(177)[row - 1];
+                EXPECT_EQ(at(177) & above, 0) << font.name << " medium shade, row " << row;
+            }
+        }
+    }
+}
+
+TEST(TextFont, InverseBulletAndCircleAreTheirPlainGlyphsReversed) {
+    for (int row = 0; row < 16; ++row) {
+        EXPECT_EQ(textCellGlyph(8)[row], static_cast<uint8_t>(~textCellGlyph(7)[row])) << row;
+        EXPECT_EQ(textCellGlyph(10)[row], static_cast<uint8_t>(~textCellGlyph(9)[row])) << row;
+    }
 }
 
 // A screen of every colour and both fonts, to look at.

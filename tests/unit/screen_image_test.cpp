@@ -38,28 +38,110 @@ TEST(ScreenImage, GraphicsModeShowsTheFramebufferInTheStandardColours) {
     EXPECT_EQ(rgbAt(image, 639, 479), 0u);
 }
 
-TEST(ScreenImage, TextModeDoublesEachGlyphRowInTheCellsColours) {
+TEST(ScreenImage, TextModeShowsEachCellsGlyphInItsColours) {
     TestHost host;
     restoreTextMode();
     setTextColour(14);
     setTextBackground(1);
     moveCursor(3, 2);
-    writeText("A\xDB");
+    writeText("A\xDB\x82");
     ScreenImage image;
     renderScreen(image, false);
     ASSERT_EQ(image.width, 640);
     ASSERT_EQ(image.height, 400);
-    const uint8_t* glyph = bitmapGlyph('A');
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            const bool lit = (glyph[y / 2] & (0x80 >> x)) != 0;
-            ASSERT_EQ(rgbAt(image, 16 + x, 16 + y), lit ? 0xFFFF55u : 0x0000AAu) << x << "," << y;
-            ASSERT_EQ(rgbAt(image, 24 + x, 16 + y), 0xFFFF55u);  // the full block fills its cell
+    for (int cell = 0; cell < 3; ++cell) {
+        const uint8_t* glyph = textCellGlyph(static_cast<uint8_t>(std::string("A\xDB\x82")[cell]));
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const bool lit = (glyph[y] & (0x80 >> x)) != 0;
+                ASSERT_EQ(rgbAt(image, 16 + 8 * cell + x, 16 + y), lit ? 0xFFFF55u : 0x0000AAu)
+                    << "cell " << cell << " " << x << "," << y;
+            }
         }
     }
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(rgbAt(image, 24 + x, 16 + y), 0xFFFF55u);  // the full block fills its cell
     // A cell never written: blank, light grey on black.
     EXPECT_EQ(rgbAt(image, 0, 0), 0u);
     EXPECT_EQ(rgbAt(image, 639, 399), 0u);
+}
+
+// Frames of box-drawing characters, as the text screens draw them, join up
+// without a gap: wherever a line leaves a cell, the neighbouring cell takes
+// it on at the same pixels; and the half blocks fill exactly their halves.
+TEST(ScreenImage, BoxLinesAndBlocksJoinAcrossTheTextCells) {
+    TestHost host;
+    restoreTextMode();
+    setTextColour(15);
+    setTextBackground(1);
+    const char* frames[4][4] = {
+        {"\xDA\xC4\xC2\xC4\xBF", "\xB3 \xB3 \xB3", "\xC3\xC4\xC5\xC4\xB4", "\xC0\xC4\xC1\xC4\xD9"},  // single
+        {"\xC9\xCD\xCB\xCD\xBB", "\xBA \xBA \xBA", "\xCC\xCD\xCE\xCD\xB9", "\xC8\xCD\xCA\xCD\xBC"},  // double
+        {"\xD5\xCD\xD1\xCD\xB8", "\xB3 \xB3 \xB3", "\xC6\xCD\xD8\xCD\xB5", "\xD4\xCD\xCF\xCD\xBE"},  // double across
+        {"\xD6\xC4\xD2\xC4\xB7", "\xBA \xBA \xBA", "\xC7\xC4\xD7\xC4\xB6", "\xD3\xC4\xD0\xC4\xBD"},  // double upright
+    };
+    for (int frame = 0; frame < 4; ++frame) {
+        for (int line = 0; line < 4; ++line) {
+            moveCursor(static_cast<uint8_t>(2 + 8 * frame), static_cast<uint8_t>(2 + line));
+            writeText(frames[frame][line]);
+        }
+    }
+    moveCursor(2, 8);
+    writeText("\xDF\xDC\xDB\xDD\xDE\xDF");
+    ScreenImage image;
+    renderScreen(image, false);
+    const uint32_t ink = 0xFFFFFF, paper = 0x0000AA;
+    for (int frame = 0; frame < 4; ++frame) {
+        const int left = (1 + 8 * frame) * 8, top = 16;  // the frame's top-left pixel
+        int crossings = 0;
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 5; ++column) {
+                const int x = left + 8 * column, y = top + 16 * row;
+                if (column < 4) {  // the edge shared with the cell to the right
+                    for (int dy = 0; dy < 16; ++dy) {
+                        ASSERT_EQ(rgbAt(image, x + 7, y + dy), rgbAt(image, x + 8, y + dy))
+                            << "frame " << frame << " cell " << column << "," << row << " right edge, row " << dy;
+                        crossings += rgbAt(image, x + 7, y + dy) == ink;
+                    }
+                }
+                if (row < 3) {  // the edge shared with the cell below
+                    for (int dx = 0; dx < 8; ++dx) {
+                        ASSERT_EQ(rgbAt(image, x + dx, y + 15), rgbAt(image, x + dx, y + 16))
+                            << "frame " << frame << " cell " << column << "," << row << " bottom edge, column " << dx;
+                        crossings += rgbAt(image, x + dx, y + 15) == ink;
+                    }
+                }
+            }
+        }
+        // Lines across: 3 rows of 4 edges, 2 pixel rows each (single) or
+        // 4 (double); upright ones: 3 columns of 3 edges, 2 pixels each
+        // (columns 3-4 single, 2 and 5 double).
+        const int across = frame == 1 || frame == 2 ? 4 : 2;
+        EXPECT_EQ(crossings, 3 * 4 * across + 3 * 3 * 2) << "frame " << frame;
+        // No line leaves the frame at its outer edges.
+        for (int y = top; y < top + 64; ++y) {
+            EXPECT_EQ(rgbAt(image, left, y), paper) << "frame " << frame << " left edge, y " << y;
+            EXPECT_EQ(rgbAt(image, left + 39, y), paper) << "frame " << frame << " right edge, y " << y;
+        }
+        for (int x = left; x < left + 40; ++x) {
+            EXPECT_EQ(rgbAt(image, x, top), paper) << "frame " << frame << " top edge, x " << x;
+            EXPECT_EQ(rgbAt(image, x, top + 63), paper) << "frame " << frame << " bottom edge, x " << x;
+        }
+    }
+    // The blocks of row 8: upper half, lower half, full, left half, right
+    // half, upper half.
+    const int top = 7 * 16;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const auto at = [&](int cell) { return rgbAt(image, 8 + 8 * cell + x, top + y); };
+            EXPECT_EQ(at(0), y < 8 ? ink : paper) << x << "," << y;
+            EXPECT_EQ(at(1), y >= 8 ? ink : paper) << x << "," << y;
+            EXPECT_EQ(at(2), ink) << x << "," << y;
+            EXPECT_EQ(at(3), x < 4 ? ink : paper) << x << "," << y;
+            EXPECT_EQ(at(4), x >= 4 ? ink : paper) << x << "," << y;
+        }
+    }
 }
 
 TEST(ScreenImage, CursorIsAnUnderlineInTheCellsForeground) {
