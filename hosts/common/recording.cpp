@@ -22,9 +22,10 @@ enum Op : uint8_t {
     opRepeat = 0x10,       // period, count: the last `period` records again, count more times
 };
 
-// The longest stretch of records that repeats as one run: a pass of the
-// play loop, or a few of them with the clock moving on at the last.
-constexpr size_t maxPeriod = 32;
+// The longest stretch of records that repeats as one run: the passes of
+// the play loop from one half-second tick to the next (25 passes of a key
+// test and a clock reading in the window, and the tick's own reading).
+constexpr size_t maxPeriod = 64;
 
 constexpr int32_t hundredthsPerDay = 24 * 60 * 60 * 100;
 constexpr size_t maxKeysPerRecord = 4096;

@@ -5,7 +5,7 @@
 //
 // The file format is described in HACKING.md ("Recordings"). In short: a
 // header line, then a stream of one-byte records with variable-length
-// numbers, where a stretch of up to 32 records repeated is written once
+// numbers, where a stretch of up to 64 records repeated is written once
 // with its count. A ten-minute game takes a few kilobytes.
 #pragma once
 
@@ -104,7 +104,7 @@ private:
     int32_t lastHundredths_ = 0;
 
     // The last records, as bytes, and the run being counted:
-    // `period` records (1 to 32) repeated `repeats` more times, `phase` of
+    // `period` records (1 to 64) repeated `repeats` more times, `phase` of
     // the next repetition already seen.
     std::vector<std::vector<uint8_t>> history_;
     std::vector<std::vector<uint8_t>> pattern_;

@@ -17,10 +17,15 @@ std::vector<uint8_t> RecordingHost::keysSince(int waiting_before) const {
     return keys;
 }
 
+// A mark now and then where no key comes: the pause and the title wait
+// read no clock, and playback needs the time that passed there. Rarely, as
+// each mark breaks the runs of quiet passes.
+constexpr int64_t paceMarkInterval_ms = 10000;
+
 void RecordingHost::add(const RecordedCall& call) {
     const int64_t now_ms = elapsedMs_(context_);
     const bool brings_keys = !call.keys.empty() || call.kind == RecordedCall::keyWait;
-    if (brings_keys || now_ms - lastMark_ms_ >= 1000) {
+    if (brings_keys || now_ms - lastMark_ms_ >= paceMarkInterval_ms) {
         RecordedCall mark;
         mark.kind = RecordedCall::pace;
         mark.delay_ms = static_cast<int>(std::clamp<int64_t>(now_ms - lastMark_ms_, 0, 0x7FFFFFFF));

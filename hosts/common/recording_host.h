@@ -14,8 +14,8 @@ class RecordingHost : public Host {
 public:
     // elapsed_ms: the player's time, for the pace marks (the wall clock in
     // the window; the virtual clock headless, so that a script records the
-    // same file every time). Marks come with every key and at least once a
-    // second, so that playback can show the game at its own pace also where
+    // same file every time). Marks come with every key and at least every
+    // ten seconds, so that playback can show the game at its own pace also where
     // the game reads no clock (the menu, the pause).
     using ElapsedMs = int64_t (*)(void* context);
     RecordingHost(Host& inner, RecordingWriter& writer, ElapsedMs elapsed_ms, void* context)

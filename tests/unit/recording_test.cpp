@@ -214,7 +214,7 @@ TEST(Recording, DamagedOrForeignFilesAreClearErrors) {
         {"cut in a number", with(head, {0x05, 0x80}), "cut off in the middle of a record"},
         {"cut in the keys", with(head, {0x04, 0x05, 'a'}), "cut off in the middle of a record"},
         {"a repetition of nothing", with(head, {0x10, 0x01, 0x05}), "more records than came before"},
-        {"a repetition of too many", with(head, {0x02, 0x10, 0x21, 0x01}), "repetition of 33 records"},
+        {"a repetition of too many", with(head, {0x02, 0x10, 0x41, 0x01}), "repetition of 65 records"},
         {"a repetition of none", with(head, {0x02, 0x10, 0x01, 0x00}), "repetition of none"},
         {"a clock before midnight", with(head, {0x01, 0x01}), "outside the day"},
         {"after the end", with(head, {0x07, 0x00, 0x00, 0x02}), "after the end"},
