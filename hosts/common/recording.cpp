@@ -19,13 +19,13 @@ enum Op : uint8_t {
     opDelayKeys = 0x06,    // milliseconds, count, keys
     opEnd = 0x07,          // exit code, then 1 when the player stopped the game
     opPace = 0x08,         // milliseconds of the player's time since the last pace mark
-    opRepeat = 0x10,       // period, count: the last `period` records again, count more times
+    opCopy = 0x10,         // distance, count: `count` records, each the one `distance` records before
 };
 
-// The longest stretch of records that repeats as one run: the passes of
-// the play loop from one half-second tick to the next (25 passes of a key
-// test and a clock reading in the window, and the tick's own reading).
-constexpr size_t maxPeriod = 64;
+// How far back a copy may reach: past the passes of the play loop from one
+// half-second tick to the next (25 passes of a key test and a clock
+// reading in the window, and the tick's own reading).
+constexpr size_t maxDistance = 64;
 
 constexpr int32_t hundredthsPerDay = 24 * 60 * 60 * 100;
 constexpr size_t maxKeysPerRecord = 4096;
@@ -200,50 +200,51 @@ std::vector<uint8_t> RecordingWriter::encode(const RecordedCall& call) {
 
 void RecordingWriter::remember(const std::vector<uint8_t>& record) {
     history_.push_back(record);
-    if (history_.size() > 2 * maxPeriod) history_.erase(history_.begin());
+    if (history_.size() > maxDistance) history_.erase(history_.begin());
 }
 
-void RecordingWriter::emitRepeat() {
-    if (repeats_ <= 0) return;
+void RecordingWriter::emitCopy() {
+    if (copied_ <= 0) return;
     std::vector<uint8_t> out;
-    out.push_back(opRepeat);
-    putNumber(out, static_cast<uint64_t>(period_));
-    putNumber(out, static_cast<uint64_t>(repeats_));
+    out.push_back(opCopy);
+    putNumber(out, static_cast<uint64_t>(distance_));
+    putNumber(out, static_cast<uint64_t>(copied_));
     write(out.data(), out.size());
-    repeats_ = 0;
+    copied_ = 0;
 }
 
-// Runs are found among the records as written, so that clock readings the
-// same time apart repeat as one record does. The history is the whole
-// sequence, the records of runs included, so that a longer stretch that
-// holds shorter runs is found too.
+// Records are matched as written, so that clock readings the same time
+// apart match as one record does, against the whole sequence so far (the
+// copied records included): a stretch that comes again, however many
+// shorter ones it holds, is written as one copy of what came `distance`
+// records before.
 void RecordingWriter::add(const RecordedCall& call) {
     if (file_ == nullptr && !inMemory_) return;
     ++calls_;
     const std::vector<uint8_t> record = encode(call);
-    if (period_ > 0) {
-        if (record == pattern_[static_cast<size_t>(phase_)]) {
+    if (distance_ > 0) {
+        if (record == history_[history_.size() - static_cast<size_t>(distance_)]) {
             remember(record);
-            if (++phase_ == period_) {
-                phase_ = 0;
-                ++repeats_;
-            }
+            ++copied_;
             return;
         }
-        // The run is over: its whole repetitions as one record, then the
-        // part of the next one that came before the change.
-        emitPendingRun();
+        emitCopy();
+        distance_ = 0;
     }
     write(record.data(), record.size());
     remember(record);
     if (call.kind == RecordedCall::end) return;
-    // The shortest stretch that has just come twice in a row starts a run.
+    // How many records in a row have matched the ones each distance back;
+    // two in a row start a copy at the shortest such distance.
     const size_t n = history_.size();
-    for (size_t period = 1; period <= maxPeriod && 2 * period <= n; ++period) {
-        if (std::equal(history_.end() - static_cast<ptrdiff_t>(period), history_.end(),
-                       history_.end() - static_cast<ptrdiff_t>(2 * period))) {
-            period_ = static_cast<int>(period);
-            pattern_.assign(history_.end() - static_cast<ptrdiff_t>(period), history_.end());
+    for (size_t d = 1; d <= maxDistance; ++d) {
+        uint32_t& run = matched_[d - 1];
+        run = (d < n && history_[n - 1] == history_[n - 1 - d]) ? run + 1 : 0;
+    }
+    for (size_t d = 1; d <= maxDistance; ++d) {
+        if (matched_[d - 1] >= 2) {
+            distance_ = static_cast<int>(d);
+            matched_.fill(0);
             return;
         }
     }
@@ -253,9 +254,9 @@ void RecordingWriter::flushIfDue(int64_t now_ms, bool force) {
     if (file_ == nullptr) return;
     if (!force && now_ms - lastFlush_ms_ < 1000) return;
     lastFlush_ms_ = now_ms;
-    // A run still being counted goes out with the repetitions so far; the
-    // reader carries on with the same run when the next count comes.
-    emitRepeat();
+    // A copy still going on goes out with its records so far; the reader
+    // carries on from the same distance when the next copy comes.
+    emitCopy();
     if (!buffer_.empty()) {
         std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
         buffer_.clear();
@@ -263,19 +264,9 @@ void RecordingWriter::flushIfDue(int64_t now_ms, bool force) {
     std::fflush(file_);
 }
 
-void RecordingWriter::emitPendingRun() {
-    if (period_ == 0) return;
-    emitRepeat();
-    for (int i = 0; i < phase_; ++i) {
-        const std::vector<uint8_t>& record = pattern_[static_cast<size_t>(i)];
-        write(record.data(), record.size());
-    }
-    period_ = 0;
-    phase_ = 0;
-}
-
 void RecordingWriter::close() {
-    emitPendingRun();
+    emitCopy();
+    distance_ = 0;
     if (file_ != nullptr) {
         flushIfDue(0, true);
         std::fclose(file_);
@@ -422,37 +413,34 @@ RecordedCall RecordingReader::readRecord(const std::vector<uint8_t>& bytes, size
 
 void RecordingReader::remember(std::vector<uint8_t> record) {
     history_.push_back(std::move(record));
-    if (history_.size() > maxPeriod) history_.erase(history_.begin());
+    if (history_.size() > maxDistance) history_.erase(history_.begin());
 }
 
 std::optional<RecordedCall> RecordingReader::next() {
     for (;;) {
-        if (repeatsLeft_ > 0) {
+        if (copiesLeft_ > 0) {
             if (++calls_ > maxCalls_) fail("longer than any game");
-            const std::vector<uint8_t> record = pattern_[static_cast<size_t>(phase_)];
+            std::vector<uint8_t> record = history_[history_.size() - static_cast<size_t>(distance_)];
             size_t at = 0;
             const RecordedCall call = readRecord(record, at);
-            remember(record);
-            if (++phase_ == period_) {
-                phase_ = 0;
-                --repeatsLeft_;
-            }
+            remember(std::move(record));
+            --copiesLeft_;
             return call;
         }
         if (pos_ >= bytes_.size()) return std::nullopt;
         if (ended_) fail("it goes on after the end of the game");
         const uint8_t op = bytes_[pos_];
-        if (op == opRepeat) {
+        if (op == opCopy) {
             ++pos_;
-            const uint64_t period = readNumber(bytes_, pos_);
-            if (period == 0 || period > maxPeriod) fail("a repetition of " + std::to_string(period) + " records");
-            if (history_.size() < period) fail("a repetition of more records than came before");
+            const uint64_t distance = readNumber(bytes_, pos_);
+            if (distance == 0 || distance > maxDistance) {
+                fail("a copy from " + std::to_string(distance) + " records back");
+            }
+            if (history_.size() < distance) fail("a copy from before the start");
             const uint64_t count = readNumber(bytes_, pos_);
-            if (count == 0) fail("a repetition of none");
-            period_ = static_cast<int>(period);
-            pattern_.assign(history_.end() - static_cast<ptrdiff_t>(period), history_.end());
-            phase_ = 0;
-            repeatsLeft_ = count;
+            if (count == 0) fail("a copy of nothing");
+            distance_ = static_cast<int>(distance);
+            copiesLeft_ = count;
             continue;
         }
         const size_t start = pos_;

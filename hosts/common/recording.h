@@ -5,10 +5,11 @@
 //
 // The file format is described in HACKING.md ("Recordings"). In short: a
 // header line, then a stream of one-byte records with variable-length
-// numbers, where a stretch of up to 64 records repeated is written once
-// with its count. A ten-minute game takes a few kilobytes.
+// numbers, where a stretch of records that came before (up to 64 records
+// back) is written as a copy of it. A ten-minute game takes a few kilobytes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -91,8 +92,7 @@ public:
 private:
     std::vector<uint8_t> encode(const RecordedCall& call);
     void remember(const std::vector<uint8_t>& record);
-    void emitRepeat();
-    void emitPendingRun();
+    void emitCopy();
     void write(const uint8_t* data, size_t size);
 
     std::FILE* file_ = nullptr;
@@ -103,14 +103,13 @@ private:
     int64_t calls_ = 0;
     int32_t lastHundredths_ = 0;
 
-    // The last records, as bytes, and the run being counted:
-    // `period` records (1 to 64) repeated `repeats` more times, `phase` of
-    // the next repetition already seen.
+    // The last records, as bytes; the copy being counted (`copied_`
+    // records, each the one `distance_` before it); and how many records in
+    // a row have matched the ones 1, 2 ... 64 back.
     std::vector<std::vector<uint8_t>> history_;
-    std::vector<std::vector<uint8_t>> pattern_;
-    int period_ = 0;
-    int64_t repeats_ = 0;
-    int phase_ = 0;
+    int distance_ = 0;
+    int64_t copied_ = 0;
+    std::array<uint32_t, 64> matched_{};
 };
 
 // Reads a recording from its bytes, one answer at a time. Every fault of
@@ -149,10 +148,8 @@ private:
     void remember(std::vector<uint8_t> record);
 
     std::vector<std::vector<uint8_t>> history_;  // the last records, as bytes
-    std::vector<std::vector<uint8_t>> pattern_;  // of the run being repeated
-    int period_ = 0;
-    uint64_t repeatsLeft_ = 0;
-    int phase_ = 0;
+    int distance_ = 0;                           // of the copy going on
+    uint64_t copiesLeft_ = 0;
 };
 
 // The format's version and its first line.

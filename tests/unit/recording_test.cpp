@@ -112,7 +112,7 @@ TEST(Recording, ReadsBackWhatWasWrittenRunsIncluded) {
         const std::vector<RecordedCall> calls = playedGame(random, 2000);
         EXPECT_EQ(readAll(inMemory(calls)), calls);
     }
-    // The edge cases of the runs: a run broken after part of a pair, a run
+    // The edge cases of the copies: one broken after part of a pair, a run
     // of one record, a pair at the very end, nothing but the end.
     const std::vector<std::vector<RecordedCall>> cases = {
         {keyTest(), clock(1), keyTest(), clock(1), keyTest(), clock(1), keyTest(), delay(5), end(0)},
@@ -126,7 +126,7 @@ TEST(Recording, ReadsBackWhatWasWrittenRunsIncluded) {
     for (const auto& c : cases) EXPECT_EQ(readAll(inMemory(c)), c);
 }
 
-TEST(Recording, AStretchOfPassesRepeatsAsOneRun) {
+TEST(Recording, AStretchOfPassesThatComesAgainIsOneCopy) {
     // The headless pace: the clock moves one hundredth every tenth pass, so
     // the stretch that repeats is 20 records long.
     std::vector<RecordedCall> calls;
@@ -213,9 +213,9 @@ TEST(Recording, DamagedOrForeignFilesAreClearErrors) {
         {"unknown record", with(head, {0x02, 0x99}), "unknown record 0x99"},
         {"cut in a number", with(head, {0x05, 0x80}), "cut off in the middle of a record"},
         {"cut in the keys", with(head, {0x04, 0x05, 'a'}), "cut off in the middle of a record"},
-        {"a repetition of nothing", with(head, {0x10, 0x01, 0x05}), "more records than came before"},
-        {"a repetition of too many", with(head, {0x02, 0x10, 0x41, 0x01}), "repetition of 65 records"},
-        {"a repetition of none", with(head, {0x02, 0x10, 0x01, 0x00}), "repetition of none"},
+        {"a copy from before the start", with(head, {0x02, 0x10, 0x02, 0x05}), "a copy from before the start"},
+        {"a copy from too far", with(head, {0x02, 0x10, 0x41, 0x01}), "a copy from 65 records back"},
+        {"a copy of nothing", with(head, {0x02, 0x10, 0x01, 0x00}), "a copy of nothing"},
         {"a clock before midnight", with(head, {0x01, 0x01}), "outside the day"},
         {"after the end", with(head, {0x07, 0x00, 0x00, 0x02}), "after the end"},
         {"a bad end", with(head, {0x07, 0x00, 0x05}), "bad end record"},
