@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hosts/common/default_drive.h"
+#include "hosts/common/host_system.h"
 #include "hosts/sdl/sdl_host.h"
 #include "machine/dos_files.h"
 #include "machine/machine.h"
@@ -93,6 +94,7 @@ Options parseOptions(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    useParentConsole();
     const Options options = parseOptions(argc, argv);
     try {
         SdlHost host(options.window);
