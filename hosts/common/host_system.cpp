@@ -70,7 +70,7 @@ std::string executableFolder() {
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return {};
-    return executable.parent_path().string();
+    return executable.parent_path().string();  // Linux's names are the bytes as they are
 }
 
 void useParentConsole() {}
