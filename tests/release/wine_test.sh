@@ -3,8 +3,9 @@
 # unpacked and varnastelle.exe run under Wine (Debian's wine64, in a fresh
 # prefix of its own) on an X server of the test's own (Xvfb).
 #
-# 1. --version prints the version.
-# 2. Started from another folder with no options, the exe finds c:\varna\
+# 1. The exe carries its icon and version; --version prints the version.
+# 2. Unpacked into a folder named with blanks and letters beyond ASCII and
+#    started from another folder with no options, the exe finds c:\varna\
 #    beside itself: the menu, the large logo of the shipped tarn.gfx (every
 #    cell of its lettering checked), play with the small logo beside the
 #    board, Esc: the farewell line on standard output, exit code 0.
@@ -41,12 +42,27 @@ trap stop_wine EXIT
 # The drive letter path Wine gives a Linux path (Z: is /).
 windows_path() { echo "Z:${1//\//\\}"; }
 
-mkdir -p "$work/game" "$work/elsewhere"
-(cd "$work/game" && unzip -q "$zip") || fail "cannot unpack $zip"
+# A folder as a player's may be named: blanks and letters beyond ASCII.
+game="$work/Spiele für Jörg"
+mkdir -p "$game" "$work/elsewhere"
+(cd "$game" && unzip -q "$zip") || fail "cannot unpack $zip"
 for f in varnastelle.exe README.txt varna/tarn.gfx varna/LEV0.dat varna/LEV15.dat; do
-    [ -f "$work/game/$f" ] || fail "the zip lacks $f"
+    [ -f "$game/$f" ] || fail "the zip lacks $f"
 done
-EXE=$work/game/varnastelle.exe
+EXE=$game/varnastelle.exe
+
+# What Windows' Explorer shows of the exe: its icon (drawn from the logo,
+# in the sizes of make_icon's .ico) and its version.
+wrestool -x -t14 "$EXE" >"$work/exe-icon.ico" 2>/dev/null || fail "the exe carries no icon"
+icon_sizes=$(identify -format '%w ' "$work/exe-icon.ico" | sed 's/ $//')
+[ "$icon_sizes" = "16 24 32 48 64 256" ] || fail "the exe's icon has the sizes '$icon_sizes'"
+convert "$work/exe-icon.ico[2]" "$SHOTS/exe-icon-32.png"
+convert "$work/exe-icon.ico[3]" "$SHOTS/exe-icon-48.png"
+version_info=$(wrestool -x --raw -t16 "$EXE" | tr -d '\0' | strings -n 3)
+for field in "FileVersion$version" "ProductVersion$version" "ProductNameVarnastelle" "OriginalFilenamevarnastelle.exe"; do
+    grep -q "^$field" <<<"$version_info" || fail "the exe's version information lacks $field"
+done
+echo "the exe: icon of $icon_sizes pixels, version $version"
 
 start_xvfb
 started=$(date +%s)
@@ -98,7 +114,7 @@ keys Escape
 # The large logo: cell (x, y) of the picture is an 8x8 checkerboard from
 # (8x, 8y) whose pixels with x + y even take its colour; each cell of the
 # lettering (the rows below the last one that holds no black) must show.
-tr -d '\r' <"$work/game/varna/tarn.gfx" >"$work/tarn.txt"
+tr -d '\r' <"$game/varna/tarn.gfx" >"$work/tarn.txt"
 first=$(awk '{ for (i = 1; i <= NF; i++) if ($i == 0) next; last = NR } END { print last + 1 }' "$work/tarn.txt")
 logo_cells=$(awk -v first="$first" 'NR >= first { for (i = 1; i <= NF; i++) print i, NR, $i }' "$work/tarn.txt")
 [ "$(echo "$logo_cells" | awk '$3 != 0' | wc -l)" -gt 50 ] || fail "tarn.gfx has no lettering below row $first"
