@@ -51,9 +51,9 @@ fi
 
 # The Windows build compiles SDL2 and libpng from the distribution's own
 # source packages (apt-get source): that needs a deb-src entry for the
-# archives that serve libsdl2-dev and libpng-dev. When apt knows no source index at all,
-# the entries that serve them are copied as deb-src entries (with their
-# suites, components and keys).
+# archives that serve libsdl2-dev and libpng-dev. When apt knows no source
+# index at all, the entries that serve them are copied as deb-src entries
+# (with their suites, components and keys).
 if $sources_needed && ! apt-get indextargets --format '$(CREATED_BY)' | grep -qx Sources; then
   sites=$(apt-cache policy libsdl2-dev libpng-dev | sed -n 's|^ *[0-9]\+ \([a-z]\+://[^ ]*\) .* Packages$|\1|p' | sort -u)
   one_line= stanzas=
