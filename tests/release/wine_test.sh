@@ -3,7 +3,8 @@
 # unpacked and varnastelle.exe run under Wine (Debian's wine64, in a fresh
 # prefix of its own) on an X server of the test's own (Xvfb).
 #
-# 1. The exe carries its icon and version; --version prints the version.
+# 1. The exe is a GUI program and carries its icon and version; --version
+#    prints the version.
 # 2. Unpacked into a folder named with blanks and letters beyond ASCII and
 #    started from another folder with no options, the exe finds c:\varna\
 #    beside itself: the menu, the large logo of the shipped tarn.gfx (every
@@ -62,7 +63,10 @@ version_info=$(wrestool -x --raw -t16 "$EXE" | tr -d '\0' | strings -n 3)
 for field in "FileVersion$version" "ProductVersion$version" "ProductNameVarnastelle" "OriginalFilenamevarnastelle.exe"; do
     grep -q "^$field" <<<"$version_info" || fail "the exe's version information lacks $field"
 done
-echo "the exe: icon of $icon_sizes pixels, version $version"
+# A program of the window kind: no console window opens beside it.
+subsystem=$(x86_64-w64-mingw32-objdump -p "$EXE" | sed -n 's/^Subsystem[[:space:]]*//p')
+[[ "$subsystem" == *"(Windows GUI)" ]] || fail "the exe is not a GUI program: subsystem $subsystem"
+echo "the exe: a GUI program, icon of $icon_sizes pixels, version $version"
 
 start_xvfb
 started=$(date +%s)
