@@ -33,6 +33,9 @@ wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 [ -x "$wine" ] || fail "no wine64 (scripts/install-deps.sh test installs it)"
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" HOME=$work/home
+# Wine reads Linux's file names in the locale's character set: UTF-8, as the
+# names are, whatever the environment says (CI's may set no locale at all).
+export LC_ALL=C.UTF-8
 mkdir -p "$HOME"
 stop_wine() {
     "$wineserver" -k 2>/dev/null || true
