@@ -23,5 +23,7 @@ for f in "$data"/LEV*.dat "$data/tarn.gfx"; do
 done
 [ "$(identify -format %wx%h "$work/site/screenshots/play.png")" = 640x480 ] || fail "screenshots/play.png is not 640x480"
 echo "the bundle holds the page, the game, the data of $(ls "$data"/LEV*.dat | wc -l) levels and the logo, and the screenshot"
-node --experimental-websocket "$(dirname "$0")/../web/web_test.mjs" \
+node_flags=()  # Node 20's WebSocket is behind a flag that Node 18 rejects
+node --experimental-websocket -e '' 2>/dev/null && node_flags=(--experimental-websocket)
+node "${node_flags[@]}" "$(dirname "$0")/../web/web_test.mjs" \
     --site "$work/site" --data "$data" --chromium "$chromium" --out "$out"

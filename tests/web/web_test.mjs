@@ -9,6 +9,7 @@
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -78,7 +79,18 @@ function finish(code) {
 
 const targets = await (await fetch(`http://127.0.0.1:${devtoolsPort}/json/list`)).json();
 const pageTarget = targets.find((t) => t.type === 'page');
-const socket = new WebSocket(pageTarget.webSocketDebuggerUrl);
+// Node's own WebSocket where it has one (20 with --experimental-websocket,
+// 22 and later); else Debian's node-ws (Node 18 of Debian 12).
+function webSocketClass() {
+  if (globalThis.WebSocket) return globalThis.WebSocket;
+  const require = createRequire(import.meta.url);
+  for (const name of ['ws', '/usr/share/nodejs/ws']) {
+    try { return require(name); } catch { /* the next place */ }
+  }
+  throw new Error('no WebSocket: Node 22, or Debian\'s node-ws (install-deps.sh test installs it)');
+}
+const WebSocketClass = webSocketClass();
+const socket = new WebSocketClass(pageTarget.webSocketDebuggerUrl);
 await new Promise((r, j) => { socket.onopen = r; socket.onerror = j; });
 let nextId = 1;
 const pending = new Map();
