@@ -26,24 +26,41 @@ toolchain=$top/cmake/mingw-w64-x86_64.cmake
 compiler_version=$(x86_64-w64-mingw32-gcc-posix -dumpversion)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/varnastelle
 
-# cross_build_library SOURCE-PACKAGE NAME CMAKE-OPTION...: the package's
-# source as apt-get source gives it, built and installed into the cache;
-# prints the installed prefix. A prefix with its .done mark is taken as it is.
+# cross_build_library SOURCE-PACKAGE DEV-PACKAGE NAME CMAKE-OPTION...: the
+# package's source as apt-get source gives it, built and installed into the
+# cache; prints the installed prefix. The source of the installed native
+# DEV-PACKAGE is taken when apt can fetch it, else the newest one it can
+# (an archive may list a version whose files it does not hold). A prefix
+# with its .done mark is taken as it is.
 cross_build_library() {
-    local package=$1 name=$2; shift 2
-    local source_version
-    source_version=$(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -V | tail -n 1)
-    [ -n "$source_version" ] || { echo "build-windows.sh: apt knows no source of $package" >&2; exit 1; }
-    local prefix=$cache/$name-$source_version-mingw-w64-x86_64-gcc$compiler_version
-    if [ -f "$prefix/.done" ]; then
-        echo "$prefix"
-        return
-    fi
-    local work
+    local package=$1 dev_package=$2 name=$3; shift 3
+    local installed listed candidates=() version
+    installed=$(dpkg-query -W -f='${source:Version}' "$dev_package" 2>/dev/null || true)
+    listed=$(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -Vru)
+    [ -n "$listed" ] || { echo "build-windows.sh: apt knows no source of $package" >&2; exit 1; }
+    grep -qxF "$installed" <<<"$listed" && candidates+=("$installed")
+    for version in $listed; do [ "$version" = "$installed" ] || candidates+=("$version"); done
+    local prefix
+    for version in "${candidates[@]}"; do
+        prefix=$cache/$name-$version-mingw-w64-x86_64-gcc$compiler_version
+        if [ -f "$prefix/.done" ]; then
+            echo "$prefix"
+            return
+        fi
+    done
+    local work source_version=
     work=$(mktemp -d "$cache/.build-$name.XXXXXX")
+    for version in "${candidates[@]}"; do
+        if (cd "$work" && apt-get source -qq --only-source "$package=$version" >/dev/null 2>"$work/source.log"); then
+            source_version=$version
+            break
+        fi
+        echo "build-windows.sh: apt-get source $package=$version failed; trying an older one" >&2
+        find "$work" -mindepth 1 -delete
+    done
+    [ -n "$source_version" ] || { cat "$work/source.log" >&2; exit 1; }
+    prefix=$cache/$name-$source_version-mingw-w64-x86_64-gcc$compiler_version
     echo "Building $name $source_version for Windows (once; kept in $prefix)" >&2
-    (cd "$work" && apt-get source -qq --only-source "$package=$source_version" >/dev/null 2>"$work/source.log") ||
-        { cat "$work/source.log" >&2; exit 1; }
     local source
     source=$(find "$work" -mindepth 1 -maxdepth 1 -type d | head -n 1)
     rm -rf "$prefix"
@@ -65,12 +82,12 @@ cross_build_library() {
 mkdir -p "$cache"
 # Only what the game uses: video, audio (the disk and dummy drivers stay
 # for tests), events, timers, threads; no joysticks, haptics or sensors.
-sdl=$(cross_build_library libsdl2 sdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+sdl=$(cross_build_library libsdl2 libsdl2-dev sdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
     -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
     -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF)
 mingw_lib=/usr/x86_64-w64-mingw32/lib
 mingw_include=/usr/x86_64-w64-mingw32/include
-png=$(cross_build_library libpng1.6 libpng -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+png=$(cross_build_library libpng1.6 libpng-dev libpng -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
     -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY="$mingw_lib/libz.a" -DZLIB_INCLUDE_DIR="$mingw_include")
 
 # The icon maker runs at build time, so it is a native program.
