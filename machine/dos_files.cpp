@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "machine/host_paths.h"
 #include "machine/machine.h"
 
 // DOS names are mapped onto the host's folders here:
@@ -61,13 +62,13 @@ Kind kindOf(const fs::path& path) {
 // when it exists, else the first entry that equals it without regard to
 // case; empty when there is none.
 std::string matchComponent(const fs::path& folder, const std::string& component) {
-    if (kindOf(folder / component) != Kind::missing) return component;
+    if (kindOf(folder / hostPath(component)) != Kind::missing) return component;
     std::error_code error;
     fs::directory_iterator entries(folder, error);
     if (error) return {};
     std::vector<std::string> candidates;
     for (const fs::directory_entry& entry : entries) {
-        std::string name = entry.path().filename().string();
+        std::string name = utf8Path(entry.path().filename());
         if (sameWithoutCase(name, component)) candidates.push_back(std::move(name));
     }
     if (candidates.empty()) return {};
@@ -142,7 +143,7 @@ ResolvedPath resolveDosPath(const std::string& dos_name) {
 
     fs::path folder;
     switch (base) {
-        case Base::driveC: folder = driveCFolder.empty() ? fs::path(".") : fs::path(driveCFolder); break;
+        case Base::driveC: folder = driveCFolder.empty() ? fs::path(".") : hostPath(driveCFolder); break;
         case Base::hostRoot: folder = "/"; break;
         case Base::currentFolder: folder = "."; break;
     }
@@ -153,7 +154,7 @@ ResolvedPath resolveDosPath(const std::string& dos_name) {
     std::vector<std::string> taken;
     auto pathOf = [&]() {
         fs::path path = folder;
-        for (const std::string& part : taken) path /= part;
+        for (const std::string& part : taken) path /= hostPath(part);
         return path;
     };
 
@@ -169,18 +170,20 @@ ResolvedPath resolveDosPath(const std::string& dos_name) {
             continue;
         }
         const std::string match = matchComponent(pathOf(), component);
-        if (match.empty() || kindOf(pathOf() / match) != Kind::folder) return {pathOf().string(), errorPathNotFound};
+        if (match.empty() || kindOf(pathOf() / hostPath(match)) != Kind::folder) {
+            return {utf8Path(pathOf()), errorPathNotFound};
+        }
         taken.push_back(match);
     }
 
     const std::string& last = components.back();
-    if (last.empty()) return {pathOf().string(), errorFileNotFound};
-    if (last == "." || last == "..") return {pathOf().string(), errorFileAccessDenied};
+    if (last.empty()) return {utf8Path(pathOf()), errorFileNotFound};
+    if (last == "." || last == "..") return {utf8Path(pathOf()), errorFileAccessDenied};
     const std::string match = matchComponent(pathOf(), last);
-    if (match.empty()) return {(pathOf() / last).string(), errorFileNotFound};
-    const fs::path found = pathOf() / match;
-    if (kindOf(found) == Kind::folder) return {found.string(), errorFileAccessDenied};
-    return {found.string(), 0};
+    if (match.empty()) return {utf8Path(pathOf() / hostPath(last)), errorFileNotFound};
+    const fs::path found = pathOf() / hostPath(match);
+    if (kindOf(found) == Kind::folder) return {utf8Path(found), errorFileAccessDenied};
+    return {utf8Path(found), 0};
 }
 
 TextFile::~TextFile() {

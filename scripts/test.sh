@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the
-# ordinary build, then the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Warnings are errors.
+# release files (scripts/release.sh, into build-release/dist), then the
+# ordinary build, whose suite also installs or runs each release file as a
+# player would (tests/release), then the whole suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Warnings are errors.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -14,8 +16,10 @@ run_suite() {  # build-dir, extra cmake options...
   (cd "$dir" && ctest --output-on-failure -j"$jobs")
 }
 
+echo "== release files"
+"$top/scripts/release.sh" "$top/build-release/dist"
 echo "== tests"
-run_suite "$top/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite "$top/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNA_RELEASE_DIR="$top/build-release/dist"
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DVARNA_SANITIZE=ON

@@ -3,15 +3,24 @@
 #include <filesystem>
 #include <system_error>
 
+#include "hosts/common/host_system.h"
+#include "machine/host_paths.h"
+
+// Where the data is installed, below the installation's prefix (the folder
+// above the executable's own bin/ or games/): set by the build.
+#ifndef VARNA_DATA_FROM_PREFIX
+#define VARNA_DATA_FROM_PREFIX "share/varnastelle"
+#endif
+
 namespace fs = std::filesystem;
 
 std::string defaultDriveC() {
     std::error_code error;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    if (error) return fs::current_path(error).string();
-    const fs::path folder = executable.parent_path();
-    if (fs::is_directory(folder / "varna", error)) return folder.string();
-    const fs::path installed = folder.parent_path() / "share" / "varnastelle";
-    if (fs::is_directory(installed / "varna", error)) return installed.string();
-    return folder.string();
+    const std::string own = executableFolder();
+    if (own.empty()) return utf8Path(fs::current_path(error));
+    const fs::path folder = hostPath(own);
+    if (fs::is_directory(folder / "varna", error)) return own;
+    const fs::path installed = folder.parent_path() / VARNA_DATA_FROM_PREFIX;
+    if (fs::is_directory(installed / "varna", error)) return utf8Path(installed);
+    return own;
 }

@@ -1,7 +1,9 @@
 #include "hosts/sdl/sdl_host.h"
 
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
 #include <poll.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "hosts/common/host_system.h"
 #include "hosts/common/png_file.h"
 #include "hosts/sdl/sdl_renderer.h"
 #include "machine/console.h"
@@ -202,8 +205,7 @@ void SdlHost::toggleFullscreen() {
 // Print Screen: the screen as it is, into the current folder.
 void SdlHost::saveScreenshot() {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = localTimeOf(now);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     std::string name = std::string("varnastelle-") + stamp + ".png";
@@ -238,6 +240,7 @@ void SdlHost::keyTestFoundNothing() {
         }
         return;
     }
+#if defined(SDL_VIDEO_DRIVER_X11)
     // Under X the idle wait is one poll() of the server's socket: a key
     // press makes it readable at once, and SDL's events are pumped only
     // then, after a frame, and every tenth of a second for what SDL does
@@ -252,6 +255,7 @@ void SdlHost::keyTestFoundNothing() {
         nextPump = Clock::now() + std::chrono::milliseconds(100);
         pumpEvents();
     }
+#endif
 }
 
 // How long a key test that found nothing sleeps (a key wakes it at once).
@@ -291,7 +295,7 @@ TimeOfDay SdlHost::timeOfDay() {
     // worked out once a second.
     if (seconds != localSecond) {
         localSecond = seconds;
-        localtime_r(&seconds, &localTime);
+        localTime = localTimeOf(seconds);
     }
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     TimeOfDay t;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "hosts/common/default_drive.h"
+#include "hosts/common/host_system.h"
 #include "hosts/common/recording_host.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_playback.h"
@@ -135,6 +136,7 @@ RecordedCall endOfGame(int exit_code, bool stopped_by_player) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    useParentConsole();
     const Options options = parseOptions(argc, argv);
     const std::string drive_c = options.driveC.empty() ? defaultDriveC() : options.driveC;
 

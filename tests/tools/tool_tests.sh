@@ -167,6 +167,16 @@ install)
     cmp -s "$f" "$work/prefix/share/varnastelle/varna/$(basename "$f")" || fail "installed $(basename "$f") differs"
   done
   [ -x "$work/prefix/bin/varnastelle-levels" ] || fail "varnastelle-levels is not installed"
+  # The manual pages, compressed; the icons in the icon theme's sizes.
+  for page in man1/varnastelle-levels.1 man1/varnastelle-headless.1; do
+    gzip -t "$work/prefix/share/man/$page.gz" 2>/dev/null || fail "share/man/$page.gz is not installed"
+  done
+  if [ -d "$build/hosts/sdl" ]; then  # the window is built
+    for size in 16 32 48 256; do
+      f="$work/prefix/share/icons/hicolor/${size}x$size/apps/varnastelle.png"
+      file "$f" | grep -q "PNG image data, $size x $size" || fail "no ${size}x$size icon in the icon theme"
+    done
+  fi
   expect 0 "LEV7.dat: OK" -- "$work/prefix/bin/varnastelle-levels" check "$work/prefix/share/varnastelle/varna/LEV7.dat"
   ;;
 *)

@@ -116,6 +116,32 @@ TEST_F(DosFilesTest, HostPathsAreTakenAsTheyStand) {
     EXPECT_EQ(openAndRead(fixturePath("dosfiles/Nowhere/File.TXT")).error, errorPathNotFound);
 }
 
+// Host names are UTF-8 strings, and on Linux any bytes: a folder of drive C
+// and the files in it are found by their names as they are, case folded
+// in A..Z only, and the host path comes back byte for byte.
+TEST_F(DosFilesTest, HostNamesBeyondAsciiAreTakenByteForByte) {
+    const std::string base = testOutputPath("dos-names");
+    struct Case {
+        std::string folder, file, dosName;
+    };
+    const std::vector<Case> cases = {
+        {"Spiele \xc3\x9cn\xc3\xaf", "L\xc3\xa9v\xc3\xa9l.txt", "c:\\varna\\l\xc3\xa9v\xc3\xa9l.TXT"},
+        {"\xe6\x97\xa5\xe6\x9c\xac", "\xe2\x82\xac.dat", "c:\\VARNA\\\xe2\x82\xac.dat"},
+        {"bytes \xff\xfe", "\x81.txt", "c:\\varna\\\x81.txt"},  // not UTF-8: Linux keeps names as bytes
+    };
+    for (const Case& c : cases) {
+        const std::string folder = base + "/" + c.folder;
+        std::filesystem::create_directories(folder + "/varna");
+        std::ofstream(folder + "/varna/" + c.file, std::ios::binary | std::ios::trunc) << "found";
+        setDriveC(folder);
+        const ResolvedPath resolved = resolveDosPath(c.dosName);
+        EXPECT_EQ(resolved.error, 0) << c.dosName;
+        EXPECT_EQ(resolved.hostPath, folder + "/varna/" + c.file);
+        EXPECT_EQ(openAndRead(c.dosName).contents, "found") << c.dosName;
+        EXPECT_EQ(openAndRead("c:\\varna\\missing.txt").error, errorFileNotFound);
+    }
+}
+
 TEST_F(DosFilesTest, NamesWithoutADriveAreRelativeToTheCurrentFolder) {
     const std::filesystem::path was = std::filesystem::current_path();
     std::filesystem::current_path(fixturePath("dosfiles/Case"));

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the Debian package varnastelle_VERSION_amd64.deb with CPack (see
+# cmake/package.cmake): the game in /usr/games, the headless driver and the
+# level tool in /usr/bin, the data in /usr/share/games/varnastelle/varna
+# (where the game's default c:\varna\ finds it), built with Debian's
+# hardening flags (dpkg-buildflags) and stripped.
+# usage: build-deb.sh [BUILD-DIR [DEB-FOLDER]]   (default: build-deb at the
+# top; the package goes to DEB-FOLDER, by default BUILD-DIR)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+dir=$(mkdir -p "${1:-$top/build-deb}" && cd "${1:-$top/build-deb}" && pwd)
+deb_folder=$(mkdir -p "${2:-$dir}" && cd "${2:-$dir}" && pwd)
+"$top/scripts/install-deps.sh" package
+
+# Every hardening Debian has (bind now included); no compiler ident in the
+# binaries, which strip would leave behind.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+CFLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS) -fno-ident"
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS) -fno-ident"
+LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
+export CFLAGS CXXFLAGS LDFLAGS
+cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=None -DVARNA_WERROR=ON -DVARNA_BUILD_TESTS=OFF \
+    -DCMAKE_INSTALL_PREFIX=/usr -DVARNA_INSTALL_GAMEDIR=games -DVARNA_INSTALL_GAMEDATADIR=share/games/varnastelle \
+    >/dev/null
+cmake --build "$dir" -j"$(nproc)"
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
+changelog_version=$(sed -n '1s/^varnastelle (\([^)]*\)).*/\1/p' "$top/packaging/changelog")
+[ "$changelog_version" = "$version" ] ||
+    { echo "build-deb.sh: packaging/changelog begins with $changelog_version, not $version: add its entry" >&2; exit 1; }
+
+rm -f "$dir"/varnastelle_*.deb
+(cd "$dir" && cpack -G DEB >"$dir/cpack.log" 2>&1) || { cat "$dir/cpack.log" >&2; exit 1; }
+deb=varnastelle_${version}_$(dpkg --print-architecture).deb
+[ -f "$dir/$deb" ] || { echo "build-deb.sh: cpack made no $deb" >&2; cat "$dir/cpack.log" >&2; exit 1; }
+[ "$deb_folder" = "$dir" ] || mv "$dir/$deb" "$deb_folder/$deb"
+echo "Built $deb_folder/$deb ($(stat -c %s "$deb_folder/$deb") bytes)"

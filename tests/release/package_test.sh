@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The Debian package, as a player's system takes it:
+# 1. the validators: desktop-file-validate on its desktop entry,
+#    appstreamcli (no network) on its AppStream metainfo, lintian on the
+#    package; lintian may leave only the note the README explains;
+# 2. apt-get installs it (as root, or through sudo); varnastelle --version
+#    runs, and the installed headless driver reaches level 0 with the
+#    installed data, found by the default drive C;
+# 3. apt-get purges it, and nothing of it is left.
+# usage: package_test.sh DEB VERSION
+# Exits 77 (skipped) when it can be neither root nor sudo, or when a
+# varnastelle package is installed already (it is left alone).
+set -euo pipefail
+deb=$(cd "$(dirname "${1:?the .deb}")" && pwd)/$(basename "$1")
+version=${2:?the version}
+work=$(mktemp -d)
+installed=false
+sudo=()
+cleanup() {
+    if $installed; then "${sudo[@]}" apt-get purge -y -qq varnastelle >/dev/null 2>&1 || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# ---- 1. validators
+dpkg-deb -x "$deb" "$work/root"
+desktop=$work/root/usr/share/applications/varnastelle.desktop
+[ -f "$desktop" ] || fail "the package has no desktop entry"
+echo "desktop-file-validate:"
+desktop-file-validate "$desktop" || fail "desktop-file-validate found faults"
+echo "  (no complaints)"
+metainfo=$(find "$work/root/usr/share/metainfo" -name '*.metainfo.xml')
+[ "$(echo "$metainfo" | wc -l)" = 1 ] && [ -n "$metainfo" ] || fail "the package has not one metainfo file: $metainfo"
+id=$(sed -n 's|.*<id>\(.*\)</id>.*|\1|p' "$metainfo")
+[ "$(basename "$metainfo")" = "$id.metainfo.xml" ] || fail "the metainfo file is not named after its id $id"
+echo "appstreamcli validate --no-net $(basename "$metainfo"):"
+appstreamcli validate --no-net "$metainfo" 2>&1 | sed 's/^/  /'
+[ "${PIPESTATUS[0]}" = 0 ] || fail "appstreamcli found faults"
+grep -q "<release version=\"$version\" date=\"[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\"" "$metainfo" ||
+    fail "the metainfo has no release entry for $version"
+echo "lintian:"
+lintian --info "$deb" >"$work/lintian.txt" 2>&1 || { cat "$work/lintian.txt"; fail "lintian failed"; }
+sed 's/^/  /' "$work/lintian.txt"
+# The one note left in place (README, "The Debian package"): the headless
+# driver and the level tool are programs, not games, so they are in /usr/bin.
+unexplained=$(grep -E '^[EW]: ' "$work/lintian.txt" | grep -v ': package-section-games-but-has-usr-bin$' || true)
+[ -z "$unexplained" ] || fail "lintian: $unexplained"
+
+# ---- 2. installed
+if [ "$(id -u)" != 0 ]; then
+    if sudo -n true 2>/dev/null; then
+        sudo=(sudo -n)
+    else
+        echo "skipped: installing a package needs root or sudo without a password"
+        exit 77
+    fi
+fi
+if dpkg-query -W -f='${Status}' varnastelle 2>/dev/null | grep -q 'install ok installed'; then
+    echo "skipped: a varnastelle package is installed already (this test leaves it alone; remove it to run the test)"
+    exit 77
+fi
+export DEBIAN_FRONTEND=noninteractive
+installed=true
+"${sudo[@]}" apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log"; fail "apt-get install failed"; }
+[ "$(dpkg-query -W -f='${Version}' varnastelle)" = "$version" ] || fail "dpkg does not know varnastelle $version"
+dpkg-query -L varnastelle >"$work/files"
+echo "installed $(wc -l <"$work/files") paths"
+
+[ "$(/usr/games/varnastelle --version)" = "varnastelle $version" ] || fail "varnastelle --version: $(/usr/games/varnastelle --version)"
+data=/usr/share/games/varnastelle/varna
+for f in tarn.gfx LEV0.dat LEV15.dat; do [ -f "$data/$f" ] || fail "$data/$f is not installed"; done
+
+# The installed game from its menu to level 0, with no --drive-c: the
+# board in play is the installed LEV0.dat (bytes 200 + colour, row by row).
+printf 'key Esc\nkey Space\nkey Space\nstate\nkey Space\nwait 200\nstate\nkey Esc\n' |
+    (cd "$work" && HOME=$work /usr/bin/varnastelle-headless) >"$work/headless.out" 2>"$work/headless.err" ||
+    { cat "$work/headless.out" "$work/headless.err"; fail "the installed headless driver failed"; }
+expected_board=$(od -An -v -tu1 -w8 "$data/LEV0.dat" |
+    awk '{ s = ""; for (i = 1; i <= NF; i++) s = s sprintf("%x", $i - 200); rows = rows (NR > 1 ? "," : "") "\"" s "\"" }
+         END { print "[" rows "]" }')
+grep -q '"level":0\b' "$work/headless.out" || fail "the installed game did not reach level 0: $(cat "$work/headless.out")"
+grep -qF "\"board\":$expected_board" "$work/headless.out" ||
+    fail "the board is not the installed LEV0.dat ($expected_board): $(cat "$work/headless.out")"
+grep -qx 'exit 0' "$work/headless.out" || fail "the installed game did not end with exit 0"
+echo "the installed game reached level 0 with the installed data (board $expected_board)"
+
+# ---- 3. removed
+"${sudo[@]}" apt-get purge -y -qq -o DPkg::Lock::Timeout=600 varnastelle >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log"; fail "apt-get purge failed"; }
+installed=false
+dpkg-query -W -f='${Status}' varnastelle 2>/dev/null | grep -q 'installed' && fail "dpkg still lists varnastelle"
+left=()
+while read -r path; do
+    [ "$path" = /. ] && continue
+    if [ -d "$path" ]; then
+        # A folder that others share (/usr/share/icons/...) may stay; the
+        # package's own may not.
+        case "$path" in *varnastelle*) left+=("$path") ;; esac
+    elif [ -e "$path" ] || [ -L "$path" ]; then
+        left+=("$path")
+    fi
+done <"$work/files"
+[ ${#left[@]} = 0 ] || fail "left after the purge: ${left[*]}"
+echo "removed: nothing of the package is left"
+echo PASS

@@ -1,0 +1,239 @@
+#!/usr/bin/env bash
+# The Windows release, as a player gets it: varnastelle-VERSION-windows-x64.zip
+# unpacked and varnastelle.exe run under Wine (Debian's wine64, in a fresh
+# prefix of its own) on an X server of the test's own (Xvfb).
+#
+# 1. The exe is a GUI program and carries its icon and version; --version
+#    prints the version.
+# 2. Unpacked into a folder named with blanks and letters beyond ASCII and
+#    started from another folder with no options, the exe finds c:\varna\
+#    beside itself: the menu, the large logo of the shipped tarn.gfx (every
+#    cell of its lettering checked), play with the small logo beside the
+#    board, Esc: the farewell line on standard output, exit code 0.
+# 3. With drive C on tests/fixtures/window (a board of all 16 colours that
+#    the scan never changes): every cell's colour, the cursor block moved by
+#    the arrow keys, Enter's tone in SDL's disk recording, Print Screen's PNG,
+#    Esc: exit code 0.
+# 4. With a logo picture holding the bad number "7x": the message box, and
+#    after Enter the exit code of the run-time error, 106.
+#
+# usage: wine_test.sh ZIP VERSION   (FIXTURES and SHOTS in the environment,
+# as the window tests have them)
+# Under Wine here: no audio device works (the disk driver records instead);
+# with no window manager, shots of the root window cut to the game's window
+# are sure where `import -window` may give black frames; keys in the first
+# second or two after the window maps may be lost, so nothing is typed
+# before the menu is on a shot.
+zip=${1:?the zip of the Windows release}
+version=${2:?the version}
+export VARNASTELLE=$zip
+. "$(dirname "$0")/../window/xvfb_lib.sh"
+
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+[ -x "$wine" ] || fail "no wine64 (scripts/install-deps.sh test installs it)"
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" HOME=$work/home
+# Wine reads Linux's file names in the locale's character set: UTF-8, as the
+# names are, whatever the environment says (CI's may set no locale at all).
+export LC_ALL=C.UTF-8
+mkdir -p "$HOME"
+stop_wine() {
+    "$wineserver" -k 2>/dev/null || true
+    cleanup
+}
+trap stop_wine EXIT
+
+# The drive letter path Wine gives a Linux path (Z: is /).
+windows_path() { echo "Z:${1//\//\\}"; }
+
+# A folder as a player's may be named: blanks and letters beyond ASCII.
+game="$work/Spiele für Jörg"
+mkdir -p "$game" "$work/elsewhere"
+(cd "$game" && unzip -q "$zip") || fail "cannot unpack $zip"
+for f in varnastelle.exe README.txt varna/tarn.gfx varna/LEV0.dat varna/LEV15.dat; do
+    [ -f "$game/$f" ] || fail "the zip lacks $f"
+done
+EXE=$game/varnastelle.exe
+
+# What Windows' Explorer shows of the exe: its icon (drawn from the logo,
+# in the sizes of make_icon's .ico) and its version.
+wrestool -x -t14 "$EXE" >"$work/exe-icon.ico" 2>/dev/null || fail "the exe carries no icon"
+icon_sizes=$(identify -format '%w ' "$work/exe-icon.ico" | sed 's/ $//')
+[ "$icon_sizes" = "16 24 32 48 64 256" ] || fail "the exe's icon has the sizes '$icon_sizes'"
+convert "$work/exe-icon.ico[2]" "$SHOTS/exe-icon-32.png"
+convert "$work/exe-icon.ico[3]" "$SHOTS/exe-icon-48.png"
+version_info=$(wrestool -x --raw -t16 "$EXE" | tr -d '\0' | strings -n 3)
+for field in "FileVersion$version" "ProductVersion$version" "ProductNameVarnastelle" "OriginalFilenamevarnastelle.exe"; do
+    grep -q "^$field" <<<"$version_info" || fail "the exe's version information lacks $field"
+done
+# A program of the window kind: no console window opens beside it.
+subsystem=$(x86_64-w64-mingw32-objdump -p "$EXE" | sed -n 's/^Subsystem[[:space:]]*//p')
+[[ "$subsystem" == *"(Windows GUI)" ]] || fail "the exe is not a GUI program: subsystem $subsystem"
+echo "the exe: a GUI program, icon of $icon_sizes pixels, version $version"
+
+start_xvfb
+started=$(date +%s)
+"$wine" wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot failed: $(tail -n 5 "$work/wineboot.log")"
+echo "wineboot --init took $(( $(date +%s) - started )) s"
+
+version_line=$(cd "$work/elsewhere" && "$wine" "$EXE" --version 2>"$work/stderr") || fail "--version failed"
+version_line=${version_line%$'\r'}
+[ "$version_line" = "varnastelle $version" ] || fail "--version printed '$version_line', not 'varnastelle $version'"
+
+# start_exe [OPTION]...: the exe from $work/elsewhere, recording its sound
+# into $work/speaker.raw; waits for its window (WIN, at WIN_X, WIN_Y).
+start_exe() {
+    rm -f "$work/speaker.raw"
+    (cd "$work/elsewhere" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$(windows_path "$work/speaker.raw")" \
+        "$wine" "$EXE" "$@" >"$work/stdout" 2>"$work/stderr") &
+    game_pid=$!
+    WIN=
+    for _ in $(seq 600); do  # Wine starts slowly on a loaded machine: up to 60 s
+        WIN=$(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Varnastelle": .* 1280x960+.*/\1/p' | head -n 1)
+        [ -n "$WIN" ] && break
+        kill -0 "$game_pid" 2>/dev/null || fail "the exe ended before its window opened"
+        sleep 0.1
+    done
+    [ -n "$WIN" ] || fail "no 1280x960 window titled Varnastelle"
+    WIN_X=$(xwininfo -id "$WIN" | sed -n 's/.*Absolute upper-left X: *//p')
+    WIN_Y=$(xwininfo -id "$WIN" | sed -n 's/.*Absolute upper-left Y: *//p')
+    xdotool mousemove 0 0  # the pointer off the window
+    xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN" 2>/dev/null || true
+}
+
+# shoot NAME: the root window cut to the game's window.
+shoot() {
+    import -window root -crop "1280x960+$WIN_X+$WIN_Y" +repage "$SHOTS/$1.png" 2>/dev/null || return 1
+    convert "$SHOTS/$1.png" -depth 8 "rgb:$work/$1.rgb"
+    WIDTH=1280
+}
+
+menu_shown() { shoot "$1" && [ "$(cell_ink "$1" 1 1)" -gt 50 ] && [ "$(cell_ink "$1" 1 3)" -gt 30 ]; }
+
+# ---- 2. the shipped data, found beside the exe
+start_exe
+retry 300 menu_shown menu || fail "the settings menu did not appear"
+for cell in "3 1" "41 1" "60 1" "40 12"; do
+    [ "$(cell_ink menu $cell)" = 0 ] || fail "menu: cell $cell is not blank"
+done
+[ "$(cell_max menu 1 1)" = "255 255 255" ] || fail "menu: the text is not white: $(cell_max menu 1 1)"
+keys Escape
+# The large logo: cell (x, y) of the picture is an 8x8 checkerboard from
+# (8x, 8y) whose pixels with x + y even take its colour; each cell of the
+# lettering (the rows below the last one that holds no black) must show.
+tr -d '\r' <"$game/varna/tarn.gfx" >"$work/tarn.txt"
+first=$(awk '{ for (i = 1; i <= NF; i++) if ($i == 0) next; last = NR } END { print last + 1 }' "$work/tarn.txt")
+logo_cells=$(awk -v first="$first" 'NR >= first { for (i = 1; i <= NF; i++) print i, NR, $i }' "$work/tarn.txt")
+[ "$(echo "$logo_cells" | awk '$3 != 0' | wc -l)" -gt 50 ] || fail "tarn.gfx has no lettering below row $first"
+logo_shown() {
+    shoot logo || return 1
+    while read -r x y v; do
+        [ "$(graphics_pixel logo $(( 8 * x + 2 )) $(( 8 * y + 2 )))" = "${palette[$v]}" ] || return 1
+    done <<<"$logo_cells"
+}
+retry 100 logo_shown || fail "the large logo's lettering is not as tarn.gfx draws it (see $SHOTS/logo.png)"
+echo "the logo's lettering: $(echo "$logo_cells" | wc -l) cells from row $first as tarn.gfx has them"
+keys space space space
+# In play, the small logo beside the board: cell (x, y) as the four corner
+# pixels of the 4x4 square from (496 + 4x, 246 + 4y).
+small_logo_shown() {
+    shoot play0 || return 1
+    while read -r x y v; do
+        [ "$(graphics_pixel play0 $(( 496 + 4 * x )) $(( 246 + 4 * y )))" = "${palette[$v]}" ] || return 1
+        [ "$(graphics_pixel play0 $(( 499 + 4 * x )) $(( 249 + 4 * y )))" = "${palette[$v]}" ] || return 1
+    done <<<"$logo_cells"
+}
+retry 100 small_logo_shown || fail "play: the small logo's lettering is not as tarn.gfx draws it (see $SHOTS/play0.png)"
+keys Escape
+wait_for_exit 60
+[ "$exit_code" = 0 ] || fail "Esc ended the exe with exit code $exit_code, not 0"
+grep -q "^Thank You for playing Varnastelle" "$work/stdout" || fail "no farewell line on standard output"
+
+# ---- 3. play on the board of all 16 colours
+start_exe --drive-c "$(windows_path "$FIXTURES/window")"
+retry 300 menu_shown menu2 || fail "the settings menu did not appear (fixture)"
+keys Escape space space space
+cell_colour() { graphics_pixel "$1" $(( 45 * $3 + 4 )) $(( 45 * $2 + 4 )); }
+board_shown() {
+    shoot "$1" || return 1
+    for r in 1 2 3 4 5 6 7 8; do
+        for c in 1 2 3 4 5 6 7 8; do
+            [ "$(cell_colour "$1" $r $c)" = "${palette[$(( ((r - 1) * 4 + c - 1) % 16 ))]}" ] || return 1
+        done
+    done
+}
+retry 100 board_shown play || fail "play: the board's colours are not the fixture's (see $SHOTS/play.png)"
+find_cursor() {  # its outline has the colour 15 minus the cell's
+    for r in 1 2 3 4 5 6 7 8; do
+        for c in 1 2 3 4 5 6 7 8; do
+            k=$(( ((r - 1) * 4 + c - 1) % 16 ))
+            if [ "$(graphics_pixel "$1" $(( 45 * c + 10 )) $(( 45 * r + 22 )))" = "${palette[$(( 15 - k ))]}" ]; then
+                echo "$r $c"
+                return 0
+            fi
+        done
+    done
+    return 1
+}
+read -r row col < <(find_cursor play) || fail "play: no cursor block on the board"
+echo "cursor block at row $row, column $col"
+if [ "$col" -gt 1 ]; then keys Left; col=$(( col - 1 )); else keys Right; col=$(( col + 1 )); fi
+if [ "$row" -gt 1 ]; then keys Up; row=$(( row - 1 )); else keys Down; row=$(( row + 1 )); fi
+cursor_moved() { shoot moved && [ "$(find_cursor moved)" = "$row $col" ]; }
+retry 100 cursor_moved || fail "the cursor block is at $(find_cursor moved), not at row $row, column $col"
+# Sound on, Enter plants (300 Hz for 5 ms), Print Screen saves a PNG into
+# the current folder.
+keys s Return Print
+retry 100 ls "$work/elsewhere"/varnastelle-*.png >/dev/null || fail "Print Screen saved no picture"
+shot_file=$(ls "$work/elsewhere"/varnastelle-*.png | head -n 1)
+[ "$(identify -format %wx%h "$shot_file")" = 640x480 ] || fail "the saved picture is not 640x480"
+cp "$shot_file" "$SHOTS/print-screen.png"
+keys Escape
+wait_for_exit 60
+[ "$exit_code" = 0 ] || fail "the fixture game ended with exit code $exit_code, not 0"
+# The first stretch of sound in the recording: about 5 ms of a square wave
+# of 300 Hz (44100 / 600 = 73.5 samples each side of zero).
+[ -s "$work/speaker.raw" ] || fail "nothing was recorded"
+od -An -v -td2 -w2 "$work/speaker.raw" | awk '
+    { v = $1 + 0 }
+    over { next }
+    v == 0 && len > 0 { over = 1; next }
+    v != 0 { if (len == 0) start = NR - 1; len++; s = v > 0 ? 1 : -1;
+             if (s != sign && run > 0) { runs = runs " " run; run = 0 } sign = s; run++ }
+    END { print start, len, runs }' >"$work/tone"
+read -r start len runs <"$work/tone" || fail "no tone in the recording"
+echo "the Enter tone: $len samples from sample $start, half waves of$runs"
+[ "$len" -ge 198 ] && [ "$len" -le 309 ] || fail "the Enter tone lasts $len samples, not about 5 ms (220)"
+set -- $runs
+[ $# -ge 2 ] || fail "the Enter tone has too few half waves for 300 Hz"
+for half in "$@"; do
+    [ "$half" -ge 73 ] && [ "$half" -le 74 ] || fail "a half wave of the Enter tone is $half samples, not 73.5 (300 Hz)"
+done
+
+# ---- 4. a run-time error: the message box, then the error's exit code
+start_exe --drive-c "$(windows_path "$FIXTURES/window-error")"
+retry 300 menu_shown menu3 || fail "the settings menu did not appear (bad logo)"
+keys Escape
+message_box() {
+    box=$(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Varnastelle": .*/\1/p' | grep -vx "$WIN" | head -n 1)
+    [ -n "$box" ]
+}
+retry 300 message_box || fail "no message box appeared"
+box_x=$(xwininfo -id "$box" | sed -n 's/.*Absolute upper-left X: *//p')
+box_y=$(xwininfo -id "$box" | sed -n 's/.*Absolute upper-left Y: *//p')
+box_size=$(xwininfo -id "$box" | sed -n 's/.*Width: *//p')x$(xwininfo -id "$box" | sed -n 's/.*Height: *//p')
+# The box is drawn once it is mapped: light, with dark text in it.
+box_drawn() {
+    import -window root -crop "${box_size}+$box_x+$box_y" +repage "$SHOTS/error-box.png" 2>/dev/null &&
+        [ "$(convert "$SHOTS/error-box.png" -colorspace gray -format '%[fx:int(mean*100)]' info:)" -gt 60 ] &&
+        [ "$(convert "$SHOTS/error-box.png" -colorspace gray -threshold 40% -negate -format '%[fx:int(mean*10000)]' info:)" -gt 50 ]
+}
+retry 100 box_drawn || fail "the message box shows nothing (see $SHOTS/error-box.png)"
+grep -q '^Runtime error 106: invalid numeric format "7x"' "$work/stderr" || fail "stderr lacks the run-time error 106"
+kill -0 "$game_pid" 2>/dev/null || fail "the exe ended before the message box was dismissed"
+xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box" 2>/dev/null || true
+xdotool key Return
+wait_for_exit 60
+[ "$exit_code" = 106 ] || fail "the exe ended with exit code $exit_code, not 106"
+echo "message box ${box_size}; exit code $exit_code"
+echo PASS
