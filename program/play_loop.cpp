@@ -15,10 +15,6 @@
 
 namespace {
 
-// The clock stamp read by the current pass; the tick it finds due records it
-// as the time of the last tick.
-int32_t passStamp = 0;
-
 // A planting that repaints both limit bars at once, over the old markers.
 // The bars show only the limits, which a planting leaves alone, so they are
 // painted once the block is in and the board scanned.
@@ -136,13 +132,13 @@ PlayCommand extendedKeyCommand(uint8_t code) {
     }
 }
 
-void runTick() {
+void runTick(int32_t stamp) {
     // Drawn before the tick is counted, so the markers show the counts as
     // they stood; what this tick's scans and planting change shows at the
     // next tick.
     drawPlayScreen();
     ++gameState.elapsedTicks;
-    gameState.lastTickStamp = passStamp;
+    gameState.lastTickStamp = stamp;
     if (settings.continuousUpdate) scanBoard();
 
     // Exact equality, kept on purpose: a time limit of 0 or less never
@@ -187,8 +183,8 @@ void runPlayPass() {
 
     // C. The half-second tick. A long stay in a key wait, a text screen or
     // the pause counts as one tick at most: ticks are counted, not time.
-    passStamp = clockStamp();
-    if (tickDue(gameState.lastTickStamp, passStamp)) runTick();
+    const int32_t stamp = clockStamp();
+    if (tickDue(gameState.lastTickStamp, stamp)) runTick(stamp);
 
     // D. A board in one colour ends the level with its awards.
     checkBoardUniform();

@@ -4,9 +4,10 @@
 #include <cstdint>
 
 void playGame();
-// One tick: redraw, count it, scan, and plant by force at a limit. It takes
-// its time stamp from the pass that found it due.
-void runTick();
+// One tick: redraw, count it, scan, and plant by force at a limit. The
+// stamp is the clock stamp read by the pass that found the tick due; it
+// becomes the time of the last tick.
+void runTick(int32_t stamp);
 
 // The pieces of one pass, kept apart so that each rule can be checked alone.
 

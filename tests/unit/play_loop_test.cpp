@@ -306,6 +306,17 @@ TEST_F(PlayLoopTest, TheMinuteChangeAndMidnightBringATickEarly) {
     EXPECT_EQ(gameState.elapsedTicks, 2) << "and then every half second again";
 }
 
+TEST_F(PlayLoopTest, ATickRecordsTheStampItIsGivenNotTheClock) {
+    // The pass that found the tick due read the stamp; time may have moved
+    // on since (a tone, a text screen), and the tick keeps the pass's stamp.
+    gameState.elapsedTicks = 3;
+    host.setTime(12, 0, 5, 0);
+    runTick(23595990);
+    EXPECT_EQ(gameState.lastTickStamp, 23595990);
+    EXPECT_EQ(gameState.elapsedTicks, 4);
+    EXPECT_EQ(clockStamp(), 12000500);
+}
+
 TEST_F(PlayLoopTest, APlantingForcedAtTheTimeLimitKeepsTheMoveCount) {
     gameState.soundOn = true;
     gameState.elapsedTicks = 29;
