@@ -3,9 +3,7 @@
 #include "game/level.h"
 
 #include "game/random.h"
-#include "machine/console.h"
 #include "machine/dos_files.h"
-#include "machine/graphics.h"
 #include "machine/machine.h"
 #include "machine/speaker_clock.h"
 
@@ -62,11 +60,12 @@ void loadLevelFile(const std::string& dos_name, Board& board) {
     board = loaded;
 }
 
-void startLevel() {
-    // Graphics mode afresh at every level start: a cleared screen with every
-    // drawing setting at its default, which the title card relies on.
-    setGraphicsMode(graphicsMode);
+LevelLimits levelLimits(int cycle, int level) {
+    const int32_t tightening = static_cast<int32_t>(cycle) * level;
+    return LevelLimits{wrap16(30 - tightening), wrap16(25 - tightening)};
+}
 
+void startLevel() {
     gameState.level = wrap8(gameState.level + 1);
     if (gameState.level == 16) {
         gameState.level = 0;
@@ -77,14 +76,11 @@ void startLevel() {
 
     loadLevelFile(levelFileName(gameState.level), gameState.board);
 
-    // Text screens shown during play write on black unless they say
-    // otherwise.
-    setTextBackground(0);
     gameState.lastTickStamp = clockStamp();
 
-    const int32_t tightening = static_cast<int32_t>(gameState.cycle) * gameState.level;
-    gameState.timeLimit = wrap16(30 - tightening);
-    gameState.movesLimit = wrap16(25 - tightening);
+    const LevelLimits limits = levelLimits(gameState.cycle, gameState.level);
+    gameState.timeLimit = limits.time;
+    gameState.movesLimit = limits.moves;
 
     // Two draws, the row first.
     gameState.cursorRow = wrap16(1 + randomBelow(boardSize));

@@ -17,6 +17,16 @@ std::string levelFileName(int level);
 // the file and the byte at fault.
 void loadLevelFile(const std::string& dos_name, Board& board);
 
-// Enters graphics mode afresh, advances the level (cycling after 15), loads
-// its board and sets its limits and the cursor block's start.
+// The limits of a level: 30 - cycle x level ticks and 25 - cycle x level
+// moves for one cursor block, kept as 16-bit numbers as they come out. They
+// have no lower bound: in later cycles they go below zero.
+struct LevelLimits {
+    int16_t time = 0;
+    int16_t moves = 0;
+};
+LevelLimits levelLimits(int cycle, int level);
+
+// Advances the level (cycling after 15), loads its board, stamps the clock
+// and sets its limits and the cursor block's start. Draws nothing: the
+// screen that goes with a level start is the play loop's (openLevel).
 void startLevel();

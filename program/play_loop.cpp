@@ -5,6 +5,8 @@
 #include "game/level.h"
 #include "game/scan.h"
 #include "game/scoring.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
 #include "machine/keyboard.h"
 #include "machine/speaker_clock.h"
 #include "screens/level_title.h"
@@ -190,6 +192,12 @@ void runPlayPass() {
     checkBoardUniform();
 }
 
+void openLevel() {
+    setGraphicsMode(graphicsMode);
+    startLevel();  // a level file that cannot be read stops the game on the cleared screen
+    setTextBackground(0);
+}
+
 void playGame() {
     gameState.cycle = 1;
     gameState.level = -1;
@@ -197,7 +205,7 @@ void playGame() {
     gameState.soundOn = false;
 
     for (;;) {
-        startLevel();
+        openLevel();
         showLevelTitle();
         // Any key starts the level, and exactly one character is read: an
         // extended key leaves its scan code waiting, and the first pass takes
@@ -213,7 +221,7 @@ void playGame() {
         addToScore(gameState.level);
         gameState.movesMade = 0;
 
-        // The board is not drawn here: the stamp was taken by startLevel,
+        // The board is not drawn here: the stamp was taken by openLevel,
         // before the title card, so the first tick normally falls due in the
         // first pass and draws it.
         do {

@@ -4,6 +4,11 @@
 #include <cstdint>
 
 void playGame();
+// The start of a level (a restart too) as the player sees it: graphics mode
+// afresh, a cleared screen with every drawing setting at its default (the
+// title card relies on it), the level set up by the rules (startLevel), and
+// text screens during play on black unless they say otherwise.
+void openLevel();
 // One tick: redraw, count it, scan, and plant by force at a limit. The
 // stamp is the clock stamp read by the pass that found the tick due; it
 // becomes the time of the last tick.

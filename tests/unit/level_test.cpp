@@ -194,6 +194,22 @@ TEST(StartLevel, LimitsFallWithLevelAndCycle) {
     }
 }
 
+TEST(LevelLimits, ThirtyTicksAndTwentyFiveMovesLessCycleTimesLevel) {
+    struct Case {
+        int cycle, level, time, moves;
+    };
+    const Case cases[] = {
+        {1, 0, 30, 25},          {1, 15, 15, 10}, {2, 13, 4, -1},
+        {3, 15, -15, -20},       {0, 9, 30, 25},  // the cycle after 255 wraps to 0
+        {255, 15, -3795, -3800},                  // no lower bound
+    };
+    for (const Case& c : cases) {
+        const LevelLimits limits = levelLimits(c.cycle, c.level);
+        EXPECT_EQ(limits.time, c.time) << "cycle " << c.cycle << " level " << c.level;
+        EXPECT_EQ(limits.moves, c.moves) << "cycle " << c.cycle << " level " << c.level;
+    }
+}
+
 TEST(StartLevel, CyclesAfterLevelFifteenAndRestartsKeepTheCycle) {
     TestHost host;
     graphicsMode = initGraphics();
@@ -262,20 +278,22 @@ TEST(StartLevel, DrawsTheCursorRowFirstThenTheColumn) {
     EXPECT_NE(randomBelow(8), randomBelow(8));
 }
 
-TEST(StartLevel, EntersGraphicsAfreshStampsTheClockAndSetsABlackBackground) {
+TEST(StartLevel, StampsTheClockAndDrawsNothing) {
     TestHost host;
     graphicsMode = initGraphics();
     settings.dataPath = "c:\\levels\\start\\varna\\";
     putPixel(100, 100, 14);
     setColour(4);
-    restoreTextMode();
     setTextBackground(5);
     host.setTime(13, 45, 10, 55);
+    const unsigned long revision = screenRevision();
     startLevel();
-    EXPECT_TRUE(inGraphicsMode());
-    EXPECT_EQ(pixelAt(100, 100), 0);
-    EXPECT_EQ(currentTextBackground(), 0);
     EXPECT_EQ(gameState.lastTickStamp, 13451055);
+    // The screen that goes with a level start is the play loop's.
+    EXPECT_EQ(screenRevision(), revision);
+    EXPECT_TRUE(inGraphicsMode());
+    EXPECT_EQ(pixelAt(100, 100), 14);
+    EXPECT_EQ(currentTextBackground(), 5);
 }
 
 TEST(StartLevel, ADataPathWithoutItsBackslashRunsIntoTheFileName) {

@@ -9,6 +9,8 @@
 #include "game/game_state.h"
 #include "game/level.h"
 #include "game/random.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "unit/test_host.h"
@@ -492,6 +494,41 @@ TEST_F(PlayLoopTest, ALongStayInAModalScreenCountsOneTick) {
         EXPECT_EQ(gameState.elapsedTicks, 4) << c.what << ": the next tick comes half a second later";
         EXPECT_EQ(gameState.turnsUsed, 2) << c.what;
     }
+}
+
+TEST(OpenLevel, EntersGraphicsAfreshStartsTheLevelAndSetsABlackBackground) {
+    TestHost host;
+    graphicsMode = initGraphics();
+    settings.dataPath = "c:\\levels\\start\\varna\\";
+    putPixel(100, 100, 14);
+    setColour(4);
+    restoreTextMode();
+    setTextBackground(5);
+    host.setTime(13, 45, 10, 55);
+    openLevel();
+    EXPECT_TRUE(inGraphicsMode());
+    EXPECT_EQ(pixelAt(100, 100), 0);
+    EXPECT_EQ(currentTextBackground(), 0);
+    EXPECT_EQ(gameState.level, 0);
+    EXPECT_EQ(gameState.lastTickStamp, 13451055);
+}
+
+TEST(OpenLevel, ALevelFileThatCannotBeReadStopsTheGameOnTheClearedScreen) {
+    TestHost host;
+    graphicsMode = initGraphics();
+    settings.dataPath = "c:\\levels\\short\\varna\\";
+    putPixel(100, 100, 14);
+    setTextBackground(5);
+    int code = -1;
+    try {
+        openLevel();
+    } catch (const ProgramExit& stop) {
+        code = stop.code;
+    }
+    EXPECT_EQ(code, 100);
+    EXPECT_TRUE(inGraphicsMode());
+    EXPECT_EQ(pixelAt(100, 100), 0);
+    EXPECT_EQ(currentTextBackground(), 5) << "the stop comes before the background is set";
 }
 
 // A whole game through playGame, from this file's level files.
