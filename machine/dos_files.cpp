@@ -100,18 +100,37 @@ const char* errorDescription(int error) {
     }
 }
 
+bool isOpen(const TextFile& file) { return file.handle != nullptr || file.inMemory; }
+
 void requireOpen(const TextFile& file) {
-    if (file.handle == nullptr) runtimeError(errorFileNotOpen, "file not open: " + file.dosName);
+    if (!isOpen(file)) runtimeError(errorFileNotOpen, "file not open: " + file.dosName);
+}
+
+int nextByte(TextFile& file) {
+    if (file.inMemory) {
+        if (file.memory.empty()) return -1;
+        const int byte = file.memory.front();
+        file.memory = file.memory.subspan(1);
+        return byte;
+    }
+    const int byte = std::fgetc(file.handle);
+    if (byte == EOF && std::ferror(file.handle)) runtimeError(errorDiskRead, "disk read error: " + file.dosName);
+    return byte == EOF ? -1 : byte;
+}
+
+// Forgets what was open, host file or bytes, and what was peeked.
+void detach(TextFile& file) {
+    if (file.handle != nullptr) std::fclose(file.handle);
+    file.handle = nullptr;
+    file.inMemory = false;
+    file.memory = {};
+    file.peeked = -2;
 }
 
 // The next byte without taking it: 0..255, or -1 at the physical end.
 int peekByte(TextFile& file) {
     requireOpen(file);
-    if (file.peeked == -2) {
-        const int byte = std::fgetc(file.handle);
-        if (byte == EOF && std::ferror(file.handle)) runtimeError(errorDiskRead, "disk read error: " + file.dosName);
-        file.peeked = byte == EOF ? -1 : byte;
-    }
+    if (file.peeked == -2) file.peeked = nextByte(file);
     return file.peeked;
 }
 
@@ -188,9 +207,7 @@ TextFile::~TextFile() {
 }
 
 int tryOpenTextFile(TextFile& file, const std::string& dos_name) {
-    if (file.handle != nullptr) std::fclose(file.handle);  // opening again starts afresh
-    file.handle = nullptr;
-    file.peeked = -2;
+    detach(file);  // opening again starts afresh
     file.dosName = dos_name.substr(0, 79);
     const ResolvedPath resolved = resolveDosPath(file.dosName);
     if (resolved.error != 0) return resolved.error;
@@ -209,6 +226,13 @@ int tryOpenTextFile(TextFile& file, const std::string& dos_name) {
 void openTextFile(TextFile& file, const std::string& dos_name) {
     const int error = tryOpenTextFile(file, dos_name);
     if (error != 0) runtimeError(error, std::string(errorDescription(error)) + ": " + file.dosName);
+}
+
+void openTextBytes(TextFile& file, const std::string& dos_name, std::span<const uint8_t> bytes) {
+    detach(file);
+    file.dosName = dos_name.substr(0, 79);
+    file.inMemory = true;
+    file.memory = bytes;
 }
 
 uint8_t readChar(TextFile& file) {
@@ -313,9 +337,7 @@ bool atEndOfFile(TextFile& file) {
 // Closing a file that is not open is run-time error 103, as on DOS.
 void closeTextFile(TextFile& file) {
     requireOpen(file);
-    std::fclose(file.handle);
-    file.handle = nullptr;
-    file.peeked = -2;
+    detach(file);
 }
 
 // Drive C stays where the host pointed it; open files belong to their

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 
 // Points drive C at a host folder.
@@ -21,6 +22,8 @@ struct ResolvedPath {
 };
 ResolvedPath resolveDosPath(const std::string& dos_name);
 
+// A text file open for reading: a host file, or bytes held in memory that
+// read exactly as a file of those bytes would.
 class TextFile {
 public:
     TextFile() = default;
@@ -30,7 +33,9 @@ public:
 
     std::string dosName;  // the name as opened (after the 79-character cut)
     std::FILE* handle = nullptr;
-    int peeked = -2;  // buffered next byte: -2 none, -1 end of file
+    bool inMemory = false;            // open on `memory` instead of a host file
+    std::span<const uint8_t> memory;  // what is left to read of it
+    int peeked = -2;                  // buffered next byte: -2 none, -1 end of file
 };
 
 // Opens for reading; a failure is the run-time error of DOS.
@@ -38,6 +43,10 @@ void openTextFile(TextFile& file, const std::string& dos_name);
 // Opens for reading and returns the DOS error number instead (0 on
 // success); for the one open the game checks itself.
 int tryOpenTextFile(TextFile& file, const std::string& dos_name);
+// Opens bytes in memory as the file named dos_name (cut as openTextFile
+// cuts it; the name is only shown in messages). The bytes must stay while
+// the file is open.
+void openTextBytes(TextFile& file, const std::string& dos_name, std::span<const uint8_t> bytes);
 
 // One character; at the end of the file the end-of-file mark 26.
 uint8_t readChar(TextFile& file);
