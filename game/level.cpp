@@ -30,13 +30,10 @@ std::string levelFileName(int level) {
     return settings.dataPath + "LEV" + std::to_string(level) + ".dat";
 }
 
-void loadLevelFile(const std::string& dos_name, Board& board) {
-    TextFile file;
-    openTextFile(file, dos_name);
-    // Read into a board of our own and hand it over only when all 64 bytes
-    // were colour bytes, so that no value outside 0..15 ever reaches the
-    // game's board. Every byte is taken as it comes: a line end among the
-    // first 64 is a cell, not a separator.
+Board readLevelBoard(TextFile& file) {
+    // Read into a board of our own, so that no value outside 0..15 ever
+    // reaches the game's board. Every byte is taken as it comes: a line end
+    // among the first 64 is a cell, not a separator.
     Board loaded;
     for (int index = 0; index < levelFileBytes; ++index) {
         // The end-of-file test also answers true at an end-of-file mark
@@ -56,6 +53,20 @@ void loadLevelFile(const std::string& dos_name, Board& board) {
         }
         loaded.at(row, column) = static_cast<uint8_t>(byte - firstLevelByte);
     }
+    return loaded;
+}
+
+Board levelBoardFromBytes(std::span<const uint8_t> bytes, const std::string& dos_name) {
+    TextFile file;
+    openTextBytes(file, dos_name, bytes);
+    return readLevelBoard(file);
+}
+
+void loadLevelFile(const std::string& dos_name, Board& board) {
+    TextFile file;
+    openTextFile(file, dos_name);
+    // Handed over only when all 64 bytes were colour bytes.
+    const Board loaded = readLevelBoard(file);
     closeTextFile(file);
     board = loaded;
 }

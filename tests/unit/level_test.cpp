@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/game_state.h"
 #include "game/random.h"
@@ -159,6 +163,39 @@ TEST(LoadLevelFile, RejectsBadFilesWithoutTouchingTheBoard) {
         }
         EXPECT_EQ(rowsOf(board), rowsOf(filledBoard(11))) << c.file;
     }
+}
+
+// The outcome of one read: the board, or the stop with its message.
+std::string outcomeOf(const std::function<Board()>& read) {
+    try {
+        return rowsOf(read());
+    } catch (const ProgramExit& stop) {
+        return "stop " + std::to_string(stop.code) + ": " + stop.message;
+    }
+}
+
+TEST(LevelBoardFromBytes, ReadsTheBytesAsTheFileReaderReadsTheFile) {
+    TestHost host;
+    const char* const fixtures[] = {"start", "extra_bytes", "short", "empty", "bad_byte", "eight_lines", "mid_eof"};
+    for (const char* fixture : fixtures) {
+        const std::string dos_name = std::string("c:\\levels\\") + fixture + "\\varna\\LEV0.dat";
+        std::ifstream in(fixturePath(std::string("levels/") + fixture + "/varna/LEV0.dat"), std::ios::binary);
+        ASSERT_TRUE(in) << fixture;
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string from_file = outcomeOf([&] {
+            Board board;
+            loadLevelFile(dos_name, board);
+            return board;
+        });
+        EXPECT_EQ(outcomeOf([&] { return levelBoardFromBytes(bytes, dos_name); }), from_file) << fixture;
+    }
+    // Bytes past the 64th are never looked at, whatever they are.
+    std::vector<uint8_t> bytes(64, 215);
+    bytes.push_back(0);
+    EXPECT_EQ(rowsOf(levelBoardFromBytes(bytes, "LEV0.dat")), rowsOf(filledBoard(15)));
+    bytes.resize(63);
+    EXPECT_EQ(outcomeOf([&] { return levelBoardFromBytes(bytes, "LEV0.dat"); }),
+              "stop 100: Runtime error 100: level file too short: 63 bytes of 64: LEV0.dat");
 }
 
 TEST(StartLevel, LimitsFallWithLevelAndCycle) {
