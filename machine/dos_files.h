@@ -5,6 +5,7 @@
 // is cut to its first 79 characters when it is opened.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -33,9 +34,12 @@ public:
 
     std::string dosName;  // the name as opened (after the 79-character cut)
     std::FILE* handle = nullptr;
-    bool inMemory = false;            // open on `memory` instead of a host file
-    std::span<const uint8_t> memory;  // what is left to read of it
-    int peeked = -2;                  // buffered next byte: -2 none, -1 end of file
+    bool inMemory = false;  // open on bytes in memory instead of a host file
+    // What is left to read: of the bytes in memory, or of the last block
+    // read from the host file into `block`.
+    std::span<const uint8_t> unread;
+    std::array<uint8_t, 4096> block;
+    int peeked = -2;  // buffered next byte: -2 none, -1 end of file
 };
 
 // Opens for reading; a failure is the run-time error of DOS.
