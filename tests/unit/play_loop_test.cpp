@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
-#include <map>
+#include <iterator>
 #include <vector>
 
 #include "game/game_state.h"
@@ -130,31 +131,88 @@ TEST(TickDue, FiftyHundredthsOrAClockGoneBackwards) {
     for (const auto& c : cases) EXPECT_EQ(tickDue(c.last, c.now), c.due) << c.what;
 }
 
-TEST(KeyTables, EveryOrdinaryCharacter) {
-    const std::map<int, PlayCommand> commands{
-        {'S', PlayCommand::toggleSound},  {'s', PlayCommand::toggleSound}, {'C', PlayCommand::recolour},
-        {'c', PlayCommand::recolour},     {27, PlayCommand::quit},         {'E', PlayCommand::quit},
-        {'e', PlayCommand::quit},         {'D', PlayCommand::pause},       {'d', PlayCommand::pause},
-        {13, PlayCommand::enterPlanting},
-    };
-    for (int character = 0; character < 256; ++character) {
-        const auto found = commands.find(character);
-        const PlayCommand expected = found == commands.end() ? PlayCommand::nothing : found->second;
-        EXPECT_EQ(ordinaryKeyCommand(static_cast<uint8_t>(character)), expected) << "character " << character;
+// What each key does in play, as the player presses it. An extended key's
+// scan code can also arrive alone, as an ordinary character, when a key
+// that reads one character (the title card, a notice) left it waiting.
+struct KeyCase {
+    uint8_t key;
+    PlayCommand command;
+    const char* what;
+};
+
+const KeyCase ordinaryKeyCases[] = {
+    {'S', PlayCommand::toggleSound, "S"},
+    {'s', PlayCommand::toggleSound, "s"},
+    {83, PlayCommand::toggleSound, "Delete's scan code alone is an S"},
+    {'C', PlayCommand::recolour, "C"},
+    {'c', PlayCommand::recolour, "c"},
+    {67, PlayCommand::recolour, "F9's scan code alone is a C"},
+    {27, PlayCommand::quit, "Esc"},
+    {'E', PlayCommand::quit, "E"},
+    {'e', PlayCommand::quit, "e"},
+    {'D', PlayCommand::pause, "D"},
+    {'d', PlayCommand::pause, "d"},
+    {68, PlayCommand::pause, "F10's scan code alone is a D"},
+    {13, PlayCommand::enterPlanting, "Enter"},
+    {' ', PlayCommand::nothing, "Space"},
+    {10, PlayCommand::nothing, "a line feed is no Enter"},
+    {'P', PlayCommand::nothing, "Down's scan code alone is a P, which does nothing"},
+    {'K', PlayCommand::nothing, "Left's scan code alone"},
+    {'H', PlayCommand::nothing, "Up's scan code alone"},
+    {'R', PlayCommand::nothing, "Insert's scan code alone: no planting"},
+    {';', PlayCommand::nothing, "F1's scan code alone: no help"},
+    {'?', PlayCommand::nothing, "F5's scan code alone: no census"},
+    {'x', PlayCommand::nothing, "x"},
+    {0, PlayCommand::nothing, "a lone 0"},
+    {255, PlayCommand::nothing, "255"},
+};
+
+const KeyCase extendedKeyCases[] = {
+    {59, PlayCommand::help, "F1"},
+    {63, PlayCommand::census, "F5"},
+    {72, PlayCommand::move, "Up"},
+    {80, PlayCommand::move, "Down"},
+    {75, PlayCommand::move, "Left"},
+    {77, PlayCommand::move, "Right"},
+    {71, PlayCommand::move, "Home"},
+    {73, PlayCommand::move, "PgUp"},
+    {79, PlayCommand::move, "End"},
+    {81, PlayCommand::move, "PgDn"},
+    {82, PlayCommand::insertPlanting, "Insert"},
+    {83, PlayCommand::nothing, "Delete read whole: no sound toggle"},
+    {68, PlayCommand::nothing, "F10 read whole: no pause"},
+    {67, PlayCommand::nothing, "F9 read whole: no recolouring"},
+    {76, PlayCommand::nothing, "the keypad's 5"},
+    {74, PlayCommand::nothing, "grey minus"},
+    {78, PlayCommand::nothing, "grey plus"},
+    {60, PlayCommand::nothing, "F2"},
+    {133, PlayCommand::nothing, "F11"},
+    {13, PlayCommand::nothing, "Enter's code as a scan code"},
+    {27, PlayCommand::nothing, "Esc's code as a scan code"},
+    {'S', PlayCommand::nothing, "an S as a scan code"},
+    {0, PlayCommand::nothing, "0"},
+};
+
+// Each case, and every other code does nothing: a command given to a key
+// that no case names is caught too.
+void checkKeyCases(const char* table, PlayCommand (*command)(uint8_t), const KeyCase* cases, size_t count) {
+    std::array<bool, 256> named{};
+    for (size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(command(cases[i].key), cases[i].command) << table << ": " << cases[i].what;
+        named[cases[i].key] = true;
+    }
+    for (int key = 0; key < 256; ++key) {
+        if (named[static_cast<size_t>(key)]) continue;
+        EXPECT_EQ(command(static_cast<uint8_t>(key)), PlayCommand::nothing) << table << ": code " << key;
     }
 }
 
-TEST(KeyTables, EveryExtendedCode) {
-    const std::map<int, PlayCommand> commands{
-        {59, PlayCommand::help}, {63, PlayCommand::census}, {71, PlayCommand::move},           {72, PlayCommand::move},
-        {73, PlayCommand::move}, {75, PlayCommand::move},   {77, PlayCommand::move},           {79, PlayCommand::move},
-        {80, PlayCommand::move}, {81, PlayCommand::move},   {82, PlayCommand::insertPlanting},
-    };
-    for (int code = 0; code < 256; ++code) {
-        const auto found = commands.find(code);
-        const PlayCommand expected = found == commands.end() ? PlayCommand::nothing : found->second;
-        EXPECT_EQ(extendedKeyCommand(static_cast<uint8_t>(code)), expected) << "code " << code;
-    }
+TEST(KeyTables, OrdinaryCharacters) {
+    checkKeyCases("ordinary", ordinaryKeyCommand, ordinaryKeyCases, std::size(ordinaryKeyCases));
+}
+
+TEST(KeyTables, ExtendedCodes) {
+    checkKeyCases("extended", extendedKeyCommand, extendedKeyCases, std::size(extendedKeyCases));
 }
 
 struct PlantingCase {
