@@ -44,14 +44,15 @@ Board readLevelBoard(TextFile& file) {
                                             std::to_string(levelFileBytes) + ": " + file.dosName);
         }
         const uint8_t byte = readChar(file);
-        const int row = 1 + index / boardSize;
-        const int column = 1 + index % boardSize;
         if (byte < firstLevelByte || byte > lastLevelByte) {
+            const int row = 1 + index / boardSize;
+            const int column = 1 + index % boardSize;
             runtimeError(errorRangeCheck, "bad byte " + std::to_string(byte) + " at row " + std::to_string(row) +
                                               ", column " + std::to_string(column) + " (byte " + std::to_string(index) +
                                               ") of " + file.dosName + ": level bytes are 200 to 215");
         }
-        loaded.at(row, column) = static_cast<uint8_t>(byte - firstLevelByte);
+        // The board is stored row by row, as the file is: byte i is cell i.
+        loaded.cells[static_cast<size_t>(index)] = static_cast<uint8_t>(byte - firstLevelByte);
     }
     return loaded;
 }

@@ -7,7 +7,8 @@
 
 namespace {
 
-const std::string levelName = "c:\\varna\\LEV0.dat";
+// Short enough to be held without a heap allocation.
+const std::string levelName = "LEV0.dat";
 
 }  // namespace
 
