@@ -124,24 +124,26 @@ bool clipSpan(int64_t& low, int64_t& high, int64_t length) {
 bool fillArea(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
     if (!clipSpan(x1, x2, screenWidth) || !clipSpan(y1, y2, screenHeight)) return false;
     markRowsDrawn(y1, y2);
-    uint8_t* pixel = device.frame.data() + y1 * screenWidth + x1;
-    if (x1 == x2) {
+    // On the screen now, so the pixel loops count in unsigned numbers.
+    const auto rows = static_cast<size_t>(y2 - y1 + 1);
+    const auto width = static_cast<size_t>(x2 - x1 + 1);
+    uint8_t* pixel = device.frame.data() + static_cast<size_t>(y1) * screenWidth + static_cast<size_t>(x1);
+    if (width == 1) {
         // A column, such as the side of a rectangle: one pixel a row.
-        for (int64_t y = y1; y <= y2; ++y, pixel += screenWidth) *pixel = colour;
+        for (size_t y = 0; y < rows; ++y, pixel += screenWidth) *pixel = colour;
         return true;
     }
-    const int64_t width = x2 - x1 + 1;
     if (width >= 8 && width <= 64) {
         // A short row, such as a board cell's: eight pixels a store, the
         // last store ending at the row's end.
         const uint64_t colourWord = 0x0101010101010101ull * colour;
-        for (int64_t y = y1; y <= y2; ++y, pixel += screenWidth) {
-            for (int64_t x = 0; x + 8 < width; x += 8) std::memcpy(pixel + x, &colourWord, sizeof colourWord);
+        for (size_t y = 0; y < rows; ++y, pixel += screenWidth) {
+            for (size_t x = 0; x + 8 < width; x += 8) std::memcpy(pixel + x, &colourWord, sizeof colourWord);
             std::memcpy(pixel + width - 8, &colourWord, sizeof colourWord);
         }
         return true;
     }
-    for (int64_t y = y1; y <= y2; ++y, pixel += screenWidth) std::fill(pixel, pixel + width, colour);
+    for (size_t y = 0; y < rows; ++y, pixel += screenWidth) std::fill(pixel, pixel + width, colour);
     return true;
 }
 
@@ -205,16 +207,16 @@ int64_t paintText(int64_t x, int64_t y, const std::string& text, bool& changed) 
         return penX - x;
     }
     const int64_t cell = int64_t{8} * size;
-    const uint64_t colourWord = 0x0101010101010101ull * device.colour;  // the colour in all eight bytes
-    for (unsigned char character : text) {
-        const bool visible = penX < screenWidth && penX + cell > 0 && y < screenHeight && y + cell > 0;
-        const bool wholly_on_screen = penX >= 0 && penX + cell <= screenWidth && y >= 0 && y + cell <= screenHeight;
-        if (visible && size == 1 && wholly_on_screen) {
-            // The common case, a cell of 8x8 pixels all on the screen: each
-            // glyph row is laid on its eight pixels at once.
+    const auto length = static_cast<int64_t>(text.size());
+    if (size == 1 && x >= 0 && y >= 0 && y + 8 <= screenHeight && x <= screenWidth - 8 * length) {
+        // The common case, the whole text at size 1 on the screen: each
+        // glyph row is laid on its eight pixels at once.
+        const uint64_t colourWord = 0x0101010101010101ull * device.colour;  // the colour in all eight bytes
+        if (length > 0) markRowsDrawn(y, y + 7);
+        uint8_t* cellPixels = device.frame.data() + static_cast<size_t>(y) * screenWidth + static_cast<size_t>(x);
+        for (unsigned char character : text) {
             const uint8_t* rows = bitmapGlyph(character);
-            markRowsDrawn(y, y + 7);
-            uint8_t* pixels = device.frame.data() + y * screenWidth + penX;
+            uint8_t* pixels = cellPixels;
             for (int row = 0; row < 8; ++row, pixels += screenWidth) {
                 const uint64_t mask = asWord(bitMasks[rows[row]]);
                 uint64_t eight = 0;
@@ -223,7 +225,13 @@ int64_t paintText(int64_t x, int64_t y, const std::string& text, bool& changed) 
                 std::memcpy(pixels, &eight, sizeof eight);
                 changed |= mask != 0;
             }
-        } else if (visible) {
+            cellPixels += 8;
+        }
+        return 8 * length;
+    }
+    for (unsigned char character : text) {
+        const bool visible = penX < screenWidth && penX + cell > 0 && y < screenHeight && y + cell > 0;
+        if (visible) {
             const uint8_t* rows = bitmapGlyph(character);
             for (int row = 0; row < 8; ++row) {
                 for (int column = 0; column < 8; ++column) {
@@ -292,16 +300,18 @@ void fillBar(int x1, int y1, int x2, int y2) {
     const uint8_t colour = device.fillColour;
     const uint64_t colourWord = 0x0101010101010101ull * colour;  // the colour in all eight bytes
     markRowsDrawn(top, bottom);
-    uint8_t* row = device.frame.data() + top * screenWidth;
-    for (int64_t y = top; y <= bottom; ++y, row += screenWidth) {
+    // On the screen now, so the pixel loops count in unsigned indices.
+    const auto first = static_cast<size_t>(left), last = static_cast<size_t>(right);
+    uint8_t* row = device.frame.data() + static_cast<size_t>(top) * screenWidth;
+    for (auto y = static_cast<size_t>(top); y <= static_cast<size_t>(bottom); ++y, row += screenWidth) {
         // The pattern's row: the set bits in the fill colour, the others
         // black; whole groups of eight pixels (x & 7 = 0..7) at once.
-        const EightPixels& mask = bitMasks[interleavePattern[static_cast<std::size_t>(y & 7)]];
+        const EightPixels& mask = bitMasks[interleavePattern[y & 7]];
         const uint64_t word = asWord(mask) & colourWord;
-        int64_t x = left;
-        for (; x <= right && (x & 7) != 0; ++x) row[x] = mask[static_cast<std::size_t>(x & 7)] & colour;
-        for (; x + 7 <= right; x += 8) std::memcpy(row + x, &word, sizeof word);
-        for (; x <= right; ++x) row[x] = mask[static_cast<std::size_t>(x & 7)] & colour;
+        size_t x = first;
+        for (; x <= last && (x & 7) != 0; ++x) row[x] = mask[x & 7] & colour;
+        for (; x + 7 <= last; x += 8) std::memcpy(row + x, &word, sizeof word);
+        for (; x <= last; ++x) row[x] = mask[x & 7] & colour;
     }
     markScreenChanged();
 }
