@@ -114,9 +114,8 @@ void requireOpen(const TextFile& file) {
     if (!isOpen(file)) runtimeError(errorFileNotOpen, "file not open: " + file.dosName);
 }
 
-// The next block of a host file; a read that fails is run-time error 100.
-// The file is read a block at a time as a stream with its own buffer would
-// read it, so a failing read stops the program at the same byte.
+// The next block of a host file. A read that fails is run-time error 100,
+// given when the first byte the read was to give is wanted.
 void readBlock(TextFile& file) {
     const size_t count = std::fread(file.block.data(), 1, file.block.size(), file.handle);
     if (count == 0 && std::ferror(file.handle)) runtimeError(errorDiskRead, "disk read error: " + file.dosName);
