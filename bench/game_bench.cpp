@@ -11,19 +11,21 @@
 
 namespace {
 
-void fillBoardAtRandom(uint32_t seed, int colours) {
+Board boardAtRandom(uint32_t seed, int colours) {
     seedRandom(seed);
-    for (auto& cell : gameState.board.cells) cell = static_cast<uint8_t>(randomBelow(colours));
+    Board board;
+    for (auto& cell : board.cells) cell = static_cast<uint8_t>(randomBelow(colours));
+    return board;
 }
 
+// One scan of the same board each time, taken and given as a value.
 void BM_ScanBoard(benchmark::State& state) {
     BenchHost host;
-    fillBoardAtRandom(1, static_cast<int>(state.range(0)));
-    const Board start = gameState.board;
+    Board board = boardAtRandom(1, static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        gameState.board = start;
-        scanBoard();
-        benchmark::DoNotOptimize(gameState.board);
+        benchmark::DoNotOptimize(board);
+        Board after = scanned(board);
+        benchmark::DoNotOptimize(after);
     }
 }
 BENCHMARK(BM_ScanBoard)->Arg(2)->Arg(16);
@@ -31,7 +33,7 @@ BENCHMARK(BM_ScanBoard)->Arg(2)->Arg(16);
 void BM_DrawPlayScreen(benchmark::State& state) {
     BenchHost host;
     graphicsMode = initGraphics();
-    fillBoardAtRandom(2, 16);
+    gameState.board = boardAtRandom(2, 16);
     gameState.timeLimit = 30;
     gameState.movesLimit = 25;
     gameState.elapsedTicks = 12;

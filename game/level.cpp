@@ -3,9 +3,7 @@
 #include "game/level.h"
 
 #include "game/random.h"
-#include "machine/console.h"
 #include "machine/dos_files.h"
-#include "machine/graphics.h"
 #include "machine/machine.h"
 #include "machine/speaker_clock.h"
 
@@ -32,13 +30,10 @@ std::string levelFileName(int level) {
     return settings.dataPath + "LEV" + std::to_string(level) + ".dat";
 }
 
-void loadLevelFile(const std::string& dos_name, Board& board) {
-    TextFile file;
-    openTextFile(file, dos_name);
-    // Read into a board of our own and hand it over only when all 64 bytes
-    // were colour bytes, so that no value outside 0..15 ever reaches the
-    // game's board. Every byte is taken as it comes: a line end among the
-    // first 64 is a cell, not a separator.
+Board readLevelBoard(TextFile& file) {
+    // Read into a board of our own, so that no value outside 0..15 ever
+    // reaches the game's board. Every byte is taken as it comes: a line end
+    // among the first 64 is a cell, not a separator.
     Board loaded;
     for (int index = 0; index < levelFileBytes; ++index) {
         // The end-of-file test also answers true at an end-of-file mark
@@ -49,24 +44,40 @@ void loadLevelFile(const std::string& dos_name, Board& board) {
                                             std::to_string(levelFileBytes) + ": " + file.dosName);
         }
         const uint8_t byte = readChar(file);
-        const int row = 1 + index / boardSize;
-        const int column = 1 + index % boardSize;
         if (byte < firstLevelByte || byte > lastLevelByte) {
+            const int row = 1 + index / boardSize;
+            const int column = 1 + index % boardSize;
             runtimeError(errorRangeCheck, "bad byte " + std::to_string(byte) + " at row " + std::to_string(row) +
                                               ", column " + std::to_string(column) + " (byte " + std::to_string(index) +
                                               ") of " + file.dosName + ": level bytes are 200 to 215");
         }
-        loaded.at(row, column) = static_cast<uint8_t>(byte - firstLevelByte);
+        // The board is stored row by row, as the file is: byte i is cell i.
+        loaded.cells[static_cast<size_t>(index)] = static_cast<uint8_t>(byte - firstLevelByte);
     }
+    return loaded;
+}
+
+Board levelBoardFromBytes(std::span<const uint8_t> bytes, const std::string& dos_name) {
+    TextFile file;
+    openTextBytes(file, dos_name, bytes);
+    return readLevelBoard(file);
+}
+
+void loadLevelFile(const std::string& dos_name, Board& board) {
+    TextFile file;
+    openTextFile(file, dos_name);
+    // Handed over only when all 64 bytes were colour bytes.
+    const Board loaded = readLevelBoard(file);
     closeTextFile(file);
     board = loaded;
 }
 
-void startLevel() {
-    // Graphics mode afresh at every level start: a cleared screen with every
-    // drawing setting at its default, which the title card relies on.
-    setGraphicsMode(graphicsMode);
+LevelLimits levelLimits(int cycle, int level) {
+    const int32_t tightening = static_cast<int32_t>(cycle) * level;
+    return LevelLimits{wrap16(30 - tightening), wrap16(25 - tightening)};
+}
 
+void startLevel() {
     gameState.level = wrap8(gameState.level + 1);
     if (gameState.level == 16) {
         gameState.level = 0;
@@ -77,14 +88,11 @@ void startLevel() {
 
     loadLevelFile(levelFileName(gameState.level), gameState.board);
 
-    // Text screens shown during play write on black unless they say
-    // otherwise.
-    setTextBackground(0);
     gameState.lastTickStamp = clockStamp();
 
-    const int32_t tightening = static_cast<int32_t>(gameState.cycle) * gameState.level;
-    gameState.timeLimit = wrap16(30 - tightening);
-    gameState.movesLimit = wrap16(25 - tightening);
+    const LevelLimits limits = levelLimits(gameState.cycle, gameState.level);
+    gameState.timeLimit = limits.time;
+    gameState.movesLimit = limits.moves;
 
     // Two draws, the row first.
     gameState.cursorRow = wrap16(1 + randomBelow(boardSize));

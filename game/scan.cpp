@@ -4,60 +4,45 @@
 
 namespace {
 
-// Working storage of one scan; nothing outside the scan reads it.
-Board workBoard;
-std::array<uint8_t, 16> cornerCounts;
-bool cornerFound = false;
-
-void clearCounts() { cornerCounts.fill(0); }
-
-void countCell(int row, int column) { ++cornerCounts[gameState.board.at(row, column) & 15]; }
-
-// The three partners of (row, column) in one 2x2 square, in counting order:
-// the diagonal cell, the cell in the other row, the cell in the other column.
-void countCorner(int row, int column, int row_step, int column_step) {
-    countCell(row + row_step, column + column_step);
-    countCell(row + row_step, column);
-    countCell(row, column + column_step);
-}
-
-// The flag is cleared before every colour and set only by the one that
-// reaches three, so after an evaluation it says whether this one found a
-// colour. It is deliberately not reset between corners: a corner after a
-// uniform one is passed over (see the diagonal cases in QUIRKS.md).
-void evaluate(int row, int column) {
-    for (int colour = 0; colour < 16; ++colour) {
-        cornerFound = false;
-        if (cornerCounts[colour] >= 3) {
-            workBoard.at(row, column) = static_cast<uint8_t>(colour);
-            cornerFound = true;
-            return;
-        }
-    }
+// The corner of `cell` that lies row_step and column_step away: its three
+// partners in one 2x2 square (the diagonal cell, the cell in the other row,
+// the cell in the other column). When all three hold one colour the cell
+// takes it and the corner counts as found.
+inline bool takeUniformCorner(const Board& before, int row, int column, int row_step, int column_step, uint8_t& cell) {
+    const uint8_t diagonal = before.at(row + row_step, column + column_step) & 15;
+    const uint8_t other_row = before.at(row + row_step, column) & 15;
+    const uint8_t other_column = before.at(row, column + column_step) & 15;
+    if (diagonal != other_row || diagonal != other_column) return false;
+    cell = diagonal;
+    return true;
 }
 
 }  // namespace
 
-void scanBoard() {
-    workBoard = gameState.board;
+// The corners are tried in the order upper-left, upper-right, lower-left,
+// lower-right, each one that lies on the board. The flag that says a corner
+// was found is set by a uniform corner and cleared by every other try,
+// including a corner passed over because the flag was set: so a corner after
+// a uniform one is passed over, and the one after that is tried again. Kept
+// on purpose (see the diagonal cases in QUIRKS.md): with uniform upper-left A
+// and lower-right B the cell becomes B, with upper-right A and lower-left B
+// it becomes A. The upper-left corner is tried whatever the flag says.
+Board scanned(const Board& before) {
+    Board after = before;
     for (int row = 1; row <= boardSize; ++row) {
+        const bool up = row > 1;
+        const bool down = row < boardSize;
         for (int column = 1; column <= boardSize; ++column) {
-            clearCounts();
-            if (row > 1 && column > 1) countCorner(row, column, -1, -1);  // upper-left
-            evaluate(row, column);
-
-            clearCounts();
-            if (row > 1 && column < boardSize && !cornerFound) countCorner(row, column, -1, +1);  // upper-right
-            evaluate(row, column);
-
-            clearCounts();
-            if (row < boardSize && column > 1 && !cornerFound) countCorner(row, column, +1, -1);  // lower-left
-            evaluate(row, column);
-
-            clearCounts();
-            if (row < boardSize && column < boardSize && !cornerFound) countCorner(row, column, +1, +1);  // lower-right
-            evaluate(row, column);
+            const bool left = column > 1;
+            const bool right = column < boardSize;
+            uint8_t& cell = after.at(row, column);
+            bool found = up && left && takeUniformCorner(before, row, column, -1, -1, cell);
+            found = !found && up && right && takeUniformCorner(before, row, column, -1, +1, cell);
+            found = !found && down && left && takeUniformCorner(before, row, column, +1, -1, cell);
+            if (!found && down && right) takeUniformCorner(before, row, column, +1, +1, cell);
         }
     }
-    gameState.board = workBoard;
+    return after;
 }
+
+void scanBoard() { gameState.board = scanned(gameState.board); }

@@ -16,14 +16,8 @@ void checkBoardUniform() {
     const int row = 1 + randomBelow(boardSize);
     const uint8_t reference = gameState.board.at(row, column);
 
-    bool all_equal = true;
-    for (int r = 1; r <= boardSize && all_equal; ++r)
-        for (int c = 1; c <= boardSize; ++c)
-            if (gameState.board.at(r, c) != reference) {
-                all_equal = false;
-                break;
-            }
-    if (!all_equal) return;
+    for (uint8_t cell : gameState.board.cells)
+        if (cell != reference) return;
 
     gameState.levelOver = true;
     addToScore((16 - reference) * 100);

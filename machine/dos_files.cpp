@@ -58,11 +58,17 @@ Kind kindOf(const fs::path& path) {
     return fs::is_directory(status) ? Kind::folder : Kind::file;
 }
 
-// The name of the entry of `folder` that the component stands for: itself
-// when it exists, else the first entry that equals it without regard to
-// case; empty when there is none.
-std::string matchComponent(const fs::path& folder, const std::string& component) {
-    if (kindOf(folder / hostPath(component)) != Kind::missing) return component;
+// The entry of `folder` that the component stands for, and what it is:
+// itself when it exists, else the first entry that equals it without regard
+// to case; an empty name when there is none.
+struct Match {
+    std::string name;
+    Kind kind = Kind::missing;
+};
+
+Match matchComponent(const fs::path& folder, const std::string& component) {
+    const Kind exact = kindOf(folder / hostPath(component));
+    if (exact != Kind::missing) return {component, exact};
     std::error_code error;
     fs::directory_iterator entries(folder, error);
     if (error) return {};
@@ -72,7 +78,9 @@ std::string matchComponent(const fs::path& folder, const std::string& component)
         if (sameWithoutCase(name, component)) candidates.push_back(std::move(name));
     }
     if (candidates.empty()) return {};
-    return *std::min_element(candidates.begin(), candidates.end());
+    std::string name = *std::min_element(candidates.begin(), candidates.end());
+    const Kind kind = kindOf(folder / hostPath(name));
+    return {std::move(name), kind};
 }
 
 std::vector<std::string> splitComponents(const std::string& text) {
@@ -101,17 +109,44 @@ const char* errorDescription(int error) {
     }
 }
 
+bool isOpen(const TextFile& file) { return file.handle != nullptr || file.inMemory; }
+
 void requireOpen(const TextFile& file) {
-    if (file.handle == nullptr) runtimeError(errorFileNotOpen, "file not open: " + file.dosName);
+    if (!isOpen(file)) runtimeError(errorFileNotOpen, "file not open: " + file.dosName);
 }
 
-// The next byte without taking it: 0..255, or -1 at the physical end.
+// The next block of a host file. A read that fails is run-time error 100,
+// given when the first byte the read was to give is wanted.
+void readBlock(TextFile& file) {
+    const size_t count = std::fread(file.block.data(), 1, file.block.size(), file.handle);
+    if (count == 0 && std::ferror(file.handle)) runtimeError(errorDiskRead, "disk read error: " + file.dosName);
+    file.unread = std::span<const uint8_t>(file.block.data(), count);
+}
+
+// The next byte, taken: 0..255, or -1 at the physical end.
+int nextByte(TextFile& file) {
+    if (file.unread.empty() && !file.inMemory) readBlock(file);
+    if (file.unread.empty()) return -1;
+    const int byte = file.unread.front();
+    file.unread = file.unread.subspan(1);
+    return byte;
+}
+
+// Forgets what was open, host file or bytes, and what was peeked.
+void detach(TextFile& file) {
+    if (file.handle != nullptr) std::fclose(file.handle);
+    file.handle = nullptr;
+    file.inMemory = false;
+    file.unread = {};
+    file.peeked = -2;
+}
+
+// The next byte without taking it: 0..255, or -1 at the physical end. A
+// file that is not open has nothing peeked, so it is always tested.
 int peekByte(TextFile& file) {
-    requireOpen(file);
     if (file.peeked == -2) {
-        const int byte = std::fgetc(file.handle);
-        if (byte == EOF && std::ferror(file.handle)) runtimeError(errorDiskRead, "disk read error: " + file.dosName);
-        file.peeked = byte == EOF ? -1 : byte;
+        requireOpen(file);
+        file.peeked = nextByte(file);
     }
     return file.peeked;
 }
@@ -169,20 +204,20 @@ ResolvedPath resolveDosPath(const std::string& dos_name) {
             }
             continue;
         }
-        const std::string match = matchComponent(pathOf(), component);
-        if (match.empty() || kindOf(pathOf() / hostPath(match)) != Kind::folder) {
-            return {utf8Path(pathOf()), errorPathNotFound};
-        }
-        taken.push_back(match);
+        const fs::path here = pathOf();
+        Match match = matchComponent(here, component);
+        if (match.name.empty() || match.kind != Kind::folder) return {utf8Path(here), errorPathNotFound};
+        taken.push_back(std::move(match.name));
     }
 
     const std::string& last = components.back();
-    if (last.empty()) return {utf8Path(pathOf()), errorFileNotFound};
-    if (last == "." || last == "..") return {utf8Path(pathOf()), errorFileAccessDenied};
-    const std::string match = matchComponent(pathOf(), last);
-    if (match.empty()) return {utf8Path(pathOf() / hostPath(last)), errorFileNotFound};
-    const fs::path found = pathOf() / hostPath(match);
-    if (kindOf(found) == Kind::folder) return {utf8Path(found), errorFileAccessDenied};
+    const fs::path here = pathOf();
+    if (last.empty()) return {utf8Path(here), errorFileNotFound};
+    if (last == "." || last == "..") return {utf8Path(here), errorFileAccessDenied};
+    const Match match = matchComponent(here, last);
+    if (match.name.empty()) return {utf8Path(here / hostPath(last)), errorFileNotFound};
+    const fs::path found = here / hostPath(match.name);
+    if (match.kind == Kind::folder) return {utf8Path(found), errorFileAccessDenied};
     return {utf8Path(found), 0};
 }
 
@@ -191,15 +226,17 @@ TextFile::~TextFile() {
 }
 
 int tryOpenTextFile(TextFile& file, const std::string& dos_name) {
-    if (file.handle != nullptr) std::fclose(file.handle);  // opening again starts afresh
-    file.handle = nullptr;
-    file.peeked = -2;
+    detach(file);  // opening again starts afresh
     file.dosName = dos_name.substr(0, 79);
     const ResolvedPath resolved = resolveDosPath(file.dosName);
     if (resolved.error != 0) return resolved.error;
     errno = 0;
     file.handle = std::fopen(resolved.hostPath.c_str(), "rb");
-    if (file.handle != nullptr) return 0;
+    if (file.handle != nullptr) {
+        // The file's own block is the only buffer.
+        std::setvbuf(file.handle, nullptr, _IONBF, 0);
+        return 0;
+    }
     switch (errno) {
         case ENOENT: return errorFileNotFound;
         case ENOTDIR: return errorPathNotFound;
@@ -212,6 +249,13 @@ int tryOpenTextFile(TextFile& file, const std::string& dos_name) {
 void openTextFile(TextFile& file, const std::string& dos_name) {
     const int error = tryOpenTextFile(file, dos_name);
     if (error != 0) runtimeError(error, std::string(errorDescription(error)) + ": " + file.dosName);
+}
+
+void openTextBytes(TextFile& file, const std::string& dos_name, std::span<const uint8_t> bytes) {
+    detach(file);
+    file.dosName = dos_name.substr(0, 79);
+    file.inMemory = true;
+    file.unread = bytes;
 }
 
 uint8_t readChar(TextFile& file) {
@@ -240,7 +284,8 @@ int readInteger(TextFile& file) {
     if (byte <= 32) return 0;  // the end, or the end-of-file mark, before any number: the value 0
 
     constexpr size_t shownLength = 40;
-    std::string shown;
+    char shown[shownLength];
+    size_t shownSize = 0;
     bool truncated = false;
     bool valid = true;
     bool negative = false;
@@ -253,8 +298,8 @@ int readInteger(TextFile& file) {
 
     while (byte > 32) {
         const char c = static_cast<char>(byte);
-        if (shown.size() < shownLength) {
-            shown.push_back(c);
+        if (shownSize < shownLength) {
+            shown[shownSize++] = c;
         } else {
             truncated = true;
         }
@@ -293,8 +338,8 @@ int readInteger(TextFile& file) {
     if (digits == 0) valid = false;
     if (valid && !hexadecimal && !negative && magnitude > 32767) valid = false;
     if (!valid) {
-        if (truncated) shown += "...";
-        runtimeError(errorInvalidNumericFormat, "invalid numeric format \"" + shown + "\" in " + file.dosName);
+        const std::string token = std::string(shown, shownSize) + (truncated ? "..." : "");
+        runtimeError(errorInvalidNumericFormat, "invalid numeric format \"" + token + "\" in " + file.dosName);
     }
 
     long value = magnitude;
@@ -316,9 +361,7 @@ bool atEndOfFile(TextFile& file) {
 // Closing a file that is not open is run-time error 103, as on DOS.
 void closeTextFile(TextFile& file) {
     requireOpen(file);
-    std::fclose(file.handle);
-    file.handle = nullptr;
-    file.peeked = -2;
+    detach(file);
 }
 
 // Drive C stays where the host pointed it; open files belong to their

@@ -5,8 +5,10 @@
 // is cut to its first 79 characters when it is opened.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 
 // Points drive C at a host folder.
@@ -21,6 +23,8 @@ struct ResolvedPath {
 };
 ResolvedPath resolveDosPath(const std::string& dos_name);
 
+// A text file open for reading: a host file, or bytes held in memory that
+// read exactly as a file of those bytes would.
 class TextFile {
 public:
     TextFile() = default;
@@ -30,6 +34,11 @@ public:
 
     std::string dosName;  // the name as opened (after the 79-character cut)
     std::FILE* handle = nullptr;
+    bool inMemory = false;  // open on bytes in memory instead of a host file
+    // What is left to read: of the bytes in memory, or of the last block
+    // read from the host file into `block`.
+    std::span<const uint8_t> unread;
+    std::array<uint8_t, 4096> block;
     int peeked = -2;  // buffered next byte: -2 none, -1 end of file
 };
 
@@ -38,6 +47,10 @@ void openTextFile(TextFile& file, const std::string& dos_name);
 // Opens for reading and returns the DOS error number instead (0 on
 // success); for the one open the game checks itself.
 int tryOpenTextFile(TextFile& file, const std::string& dos_name);
+// Opens bytes in memory as the file named dos_name (cut as openTextFile
+// cuts it; the name is only shown in messages). The bytes must stay while
+// the file is open.
+void openTextBytes(TextFile& file, const std::string& dos_name, std::span<const uint8_t> bytes);
 
 // One character; at the end of the file the end-of-file mark 26.
 uint8_t readChar(TextFile& file);

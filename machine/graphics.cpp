@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "machine/console.h"
 #include "machine/fonts.h"
@@ -38,6 +39,25 @@ constexpr int largestTextSize = 10;
 
 constexpr std::array<uint8_t, 8> interleavePattern = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
 
+// Eight pixels in a row, leftmost first.
+using EightPixels = std::array<uint8_t, 8>;
+
+// For each row of bits (bit 7 the leftmost pixel), the pixels it sets as
+// 0xFF and the others as 0: glyph rows and pattern rows are laid on the
+// framebuffer through these masks eight pixels at a time.
+constexpr std::array<EightPixels, 256> bitMasks = [] {
+    std::array<EightPixels, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits)
+        for (int column = 0; column < 8; ++column) masks[bits][column] = (bits & (0x80 >> column)) != 0 ? 0xFF : 0;
+    return masks;
+}();
+
+uint64_t asWord(const EightPixels& pixels) {
+    uint64_t word = 0;
+    std::memcpy(&word, pixels.data(), sizeof word);
+    return word;
+}
+
 struct Device {
     std::array<uint8_t, screenWidth * screenHeight> frame{};
     bool graphics = false;
@@ -48,6 +68,10 @@ struct Device {
     int textSize = 1;
     int64_t positionX = 0;
     int64_t positionY = 0;
+    // The rows that may hold pixels other than black: every other row is
+    // black, so clearing the screen need only clear these.
+    int64_t drawnTop = screenHeight;
+    int64_t drawnBottom = -1;
 };
 
 Device device;
@@ -64,12 +88,26 @@ void setDefaults() {
     device.positionY = 0;
 }
 
-void blackScreen() { device.frame.fill(0); }
+void markRowsDrawn(int64_t top, int64_t bottom) {
+    device.drawnTop = std::min(device.drawnTop, top);
+    device.drawnBottom = std::max(device.drawnBottom, bottom);
+}
+
+void blackScreen() {
+    if (device.drawnTop <= device.drawnBottom) {
+        std::fill(device.frame.begin() + device.drawnTop * screenWidth,
+                  device.frame.begin() + (device.drawnBottom + 1) * screenWidth, uint8_t{0});
+    }
+    device.drawnTop = screenHeight;
+    device.drawnBottom = -1;
+}
 
 bool onScreen(int64_t x, int64_t y) { return x >= 0 && y >= 0 && x < screenWidth && y < screenHeight; }
 
 void plot(int64_t x, int64_t y, uint8_t colour) {
-    if (onScreen(x, y)) device.frame[static_cast<std::size_t>(y * screenWidth + x)] = colour;
+    if (!onScreen(x, y)) return;
+    device.frame[static_cast<std::size_t>(y * screenWidth + x)] = colour;
+    markRowsDrawn(y, y);
 }
 
 // The clipped span of x1..x2 (in order) on an axis of the given length;
@@ -85,10 +123,27 @@ bool clipSpan(int64_t& low, int64_t& high, int64_t length) {
 // Every pixel of the rectangle (corners in any order) in one colour.
 bool fillArea(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
     if (!clipSpan(x1, x2, screenWidth) || !clipSpan(y1, y2, screenHeight)) return false;
-    for (int64_t y = y1; y <= y2; ++y) {
-        uint8_t* row = device.frame.data() + y * screenWidth;
-        std::fill(row + x1, row + x2 + 1, colour);
+    markRowsDrawn(y1, y2);
+    // On the screen now, so the pixel loops count in unsigned numbers.
+    const auto rows = static_cast<size_t>(y2 - y1 + 1);
+    const auto width = static_cast<size_t>(x2 - x1 + 1);
+    uint8_t* pixel = device.frame.data() + static_cast<size_t>(y1) * screenWidth + static_cast<size_t>(x1);
+    if (width == 1) {
+        // A column, such as the side of a rectangle: one pixel a row.
+        for (size_t y = 0; y < rows; ++y, pixel += screenWidth) *pixel = colour;
+        return true;
     }
+    if (width >= 8 && width <= 64) {
+        // A short row, such as a board cell's: eight pixels a store, the
+        // last store ending at the row's end.
+        const uint64_t colourWord = 0x0101010101010101ull * colour;
+        for (size_t y = 0; y < rows; ++y, pixel += screenWidth) {
+            for (size_t x = 0; x + 8 < width; x += 8) std::memcpy(pixel + x, &colourWord, sizeof colourWord);
+            std::memcpy(pixel + width - 8, &colourWord, sizeof colourWord);
+        }
+        return true;
+    }
+    for (size_t y = 0; y < rows; ++y, pixel += screenWidth) std::fill(pixel, pixel + width, colour);
     return true;
 }
 
@@ -152,6 +207,28 @@ int64_t paintText(int64_t x, int64_t y, const std::string& text, bool& changed) 
         return penX - x;
     }
     const int64_t cell = int64_t{8} * size;
+    const auto length = static_cast<int64_t>(text.size());
+    if (size == 1 && x >= 0 && y >= 0 && y + 8 <= screenHeight && x <= screenWidth - 8 * length) {
+        // The common case, the whole text at size 1 on the screen: each
+        // glyph row is laid on its eight pixels at once.
+        const uint64_t colourWord = 0x0101010101010101ull * device.colour;  // the colour in all eight bytes
+        if (length > 0) markRowsDrawn(y, y + 7);
+        uint8_t* cellPixels = device.frame.data() + static_cast<size_t>(y) * screenWidth + static_cast<size_t>(x);
+        for (unsigned char character : text) {
+            const uint8_t* rows = bitmapGlyph(character);
+            uint8_t* pixels = cellPixels;
+            for (int row = 0; row < 8; ++row, pixels += screenWidth) {
+                const uint64_t mask = asWord(bitMasks[rows[row]]);
+                uint64_t eight = 0;
+                std::memcpy(&eight, pixels, sizeof eight);
+                eight = (eight & ~mask) | (colourWord & mask);
+                std::memcpy(pixels, &eight, sizeof eight);
+                changed |= mask != 0;
+            }
+            cellPixels += 8;
+        }
+        return 8 * length;
+    }
     for (unsigned char character : text) {
         const bool visible = penX < screenWidth && penX + cell > 0 && y < screenHeight && y + cell > 0;
         if (visible) {
@@ -220,12 +297,21 @@ void fillBar(int x1, int y1, int x2, int y2) {
     }
     int64_t left = x1, right = x2, top = y1, bottom = y2;
     if (!clipSpan(left, right, screenWidth) || !clipSpan(top, bottom, screenHeight)) return;
-    for (int64_t y = top; y <= bottom; ++y) {
-        const uint8_t bits = interleavePattern[static_cast<std::size_t>(y & 7)];
-        uint8_t* row = device.frame.data() + y * screenWidth;
-        for (int64_t x = left; x <= right; ++x) {
-            row[x] = (bits & (0x80 >> (x & 7))) != 0 ? device.fillColour : 0;
-        }
+    const uint8_t colour = device.fillColour;
+    const uint64_t colourWord = 0x0101010101010101ull * colour;  // the colour in all eight bytes
+    markRowsDrawn(top, bottom);
+    // On the screen now, so the pixel loops count in unsigned indices.
+    const auto first = static_cast<size_t>(left), last = static_cast<size_t>(right);
+    uint8_t* row = device.frame.data() + static_cast<size_t>(top) * screenWidth;
+    for (auto y = static_cast<size_t>(top); y <= static_cast<size_t>(bottom); ++y, row += screenWidth) {
+        // The pattern's row: the set bits in the fill colour, the others
+        // black; whole groups of eight pixels (x & 7 = 0..7) at once.
+        const EightPixels& mask = bitMasks[interleavePattern[y & 7]];
+        const uint64_t word = asWord(mask) & colourWord;
+        size_t x = first;
+        for (; x <= last && (x & 7) != 0; ++x) row[x] = mask[x & 7] & colour;
+        for (; x + 7 <= last; x += 8) std::memcpy(row + x, &word, sizeof word);
+        for (; x <= last; ++x) row[x] = mask[x & 7] & colour;
     }
     markScreenChanged();
 }

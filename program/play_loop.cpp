@@ -6,6 +6,8 @@
 #include "game/scan.h"
 #include "game/scoring.h"
 #include "machine/bios_keys.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
 #include "machine/keyboard.h"
 #include "machine/speaker_clock.h"
 #include "screens/level_title.h"
@@ -15,10 +17,6 @@
 #include "text/notices.h"
 
 namespace {
-
-// The clock stamp read by the current pass; the tick it finds due records it
-// as the time of the last tick.
-int32_t passStamp = 0;
 
 // A planting that repaints both limit bars at once, over the old markers.
 // The bars show only the limits, which a planting leaves alone, so they are
@@ -137,13 +135,13 @@ ExtendedKeyCommand extendedKeyCommand(uint8_t code) {
     }
 }
 
-void runTick() {
+void runTick(int32_t stamp) {
     // Drawn before the tick is counted, so the markers show the counts as
     // they stood; what this tick's scans and planting change shows at the
     // next tick.
     drawPlayScreen();
     ++gameState.elapsedTicks;
-    gameState.lastTickStamp = passStamp;
+    gameState.lastTickStamp = stamp;
     if (settings.continuousUpdate) scanBoard();
 
     // Exact equality, kept on purpose: a time limit of 0 or less never
@@ -188,11 +186,17 @@ void runPlayPass() {
 
     // C. The half-second tick. A long stay in a key wait, a text screen or
     // the pause counts as one tick at most: ticks are counted, not time.
-    passStamp = clockStamp();
-    if (tickDue(gameState.lastTickStamp, passStamp)) runTick();
+    const int32_t stamp = clockStamp();
+    if (tickDue(gameState.lastTickStamp, stamp)) runTick(stamp);
 
     // D. A board in one colour ends the level with its awards.
     checkBoardUniform();
+}
+
+void openLevel() {
+    setGraphicsMode(graphicsMode);
+    startLevel();  // a level file that cannot be read stops the game on the cleared screen
+    setTextBackground(0);
 }
 
 void playGame() {
@@ -202,7 +206,7 @@ void playGame() {
     gameState.soundOn = false;
 
     for (;;) {
-        startLevel();
+        openLevel();
         showLevelTitle();
         // Any key starts the level, and exactly one character is read: an
         // extended key leaves its scan code waiting, and the first pass takes
@@ -218,7 +222,7 @@ void playGame() {
         addToScore(gameState.level);
         gameState.movesMade = 0;
 
-        // The board is not drawn here: the stamp was taken by startLevel,
+        // The board is not drawn here: the stamp was taken by openLevel,
         // before the title card, so the first tick normally falls due in the
         // first pass and draws it.
         do {

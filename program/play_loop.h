@@ -6,9 +6,15 @@
 #include "game/cursor_block.h"
 
 void playGame();
-// One tick: redraw, count it, scan, and plant by force at a limit. It takes
-// its time stamp from the pass that found it due.
-void runTick();
+// The start of a level (a restart too) as the player sees it: graphics mode
+// afresh, a cleared screen with every drawing setting at its default (the
+// title card relies on it), the level set up by the rules (startLevel), and
+// text screens during play on black unless they say otherwise.
+void openLevel();
+// One tick: redraw, count it, scan, and plant by force at a limit. The
+// stamp is the clock stamp read by the pass that found the tick due; it
+// becomes the time of the last tick.
+void runTick(int32_t stamp);
 
 // The pieces of one pass, kept apart so that each rule can be checked alone.
 

@@ -32,6 +32,16 @@ void openLogoPicture(TextFile& file) {
 void readLogoPicture(LogoDrawingStep step) {
     TextFile file;
     openLogoPicture(file);
+    readLogoPicture(file, step);
+}
+
+void readLogoPictureBytes(std::span<const uint8_t> bytes, const std::string& dos_name, LogoDrawingStep step) {
+    TextFile file;
+    openTextBytes(file, dos_name, bytes);
+    readLogoPicture(file, step);
+}
+
+void readLogoPicture(TextFile& file, LogoDrawingStep step) {
     int64_t y = 0;
     do {
         ++y;

@@ -272,8 +272,9 @@ int commandRender(const std::vector<std::string>& args) {
     gameState.board = board;
     gameState.level = static_cast<int8_t>(level < 0 ? 0 : level);
     gameState.cycle = 1;
-    gameState.timeLimit = wrap16(30 - gameState.level);
-    gameState.movesLimit = wrap16(25 - gameState.level);
+    const LevelLimits limits = levelLimits(gameState.cycle, gameState.level);
+    gameState.timeLimit = limits.time;
+    gameState.movesLimit = limits.moves;
     gameState.cursorRow = 1;
     gameState.cursorCol = 1;
     gameState.cursorColour = board.at(1, 1);

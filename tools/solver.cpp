@@ -142,7 +142,7 @@ SolveResult beamTowards(const Board& start, int target, int max_plantings, int b
 // as the scan of the board as it stands would leave it. So only the cells p
 // whose outside is already one colour after that scan need trying.
 bool winsInOne(const Board& board, int target, Planting& win) {
-    const Board scanned = boardAfterPlanting(board, Planting{1, 1, board.at(1, 1)});
+    const Board after_scan = scanned(board);
     for (int row = 1; row <= boardSize; ++row) {
         for (int column = 1; column <= boardSize; ++column) {
             int outside = -1;
@@ -150,8 +150,8 @@ bool winsInOne(const Board& board, int target, Planting& win) {
             for (int r = 1; r <= boardSize && one_colour; ++r) {
                 for (int c = 1; c <= boardSize; ++c) {
                     if (std::abs(r - row) <= 1 && std::abs(c - column) <= 1) continue;
-                    if (outside < 0) outside = scanned.at(r, c);
-                    if (scanned.at(r, c) != outside) {
+                    if (outside < 0) outside = after_scan.at(r, c);
+                    if (after_scan.at(r, c) != outside) {
                         one_colour = false;
                         break;
                     }
@@ -199,13 +199,9 @@ bool exhaustiveWin(const Board& board, int depth, int target, std::vector<Planti
 }  // namespace
 
 Board boardAfterPlanting(const Board& board, const Planting& planting) {
-    const Board saved = gameState.board;
-    gameState.board = board;
-    gameState.board.at(planting.row, planting.column) = static_cast<uint8_t>(planting.colour & 15);
-    scanBoard();
-    Board after = gameState.board;
-    gameState.board = saved;
-    return after;
+    Board planted = board;
+    planted.at(planting.row, planting.column) = static_cast<uint8_t>(planting.colour & 15);
+    return scanned(planted);
 }
 
 ScansAlone scansAlone(const Board& board) {
@@ -213,7 +209,7 @@ ScansAlone scansAlone(const Board& board) {
     std::vector<Board> seen{board};
     Board current = board;
     for (;;) {
-        const Board next = boardAfterPlanting(current, Planting{1, 1, current.at(1, 1)});
+        const Board next = scanned(current);
         for (size_t i = 0; i < seen.size(); ++i) {
             if (seen[i].cells == next.cells) {
                 result.scans = static_cast<int>(i);

@@ -1,12 +1,13 @@
 // A search for short winning lines of play: plantings of any colour in any
 // cell, each followed by one scan of the board (no continuous update), until
-// the board is one colour. The scan is the game's own (scanBoard).
+// the board is one colour. The scan is the game's own (scanned), called on
+// the boards as values.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
+#include "game/board.h"
 
 struct Planting {
     int row = 1;

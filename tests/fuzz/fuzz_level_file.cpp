@@ -1,17 +1,19 @@
-// The level file reader on any content: it either hands over a board whose
-// every cell is a colour 0..15 (exactly the first 64 bytes less 200), or
-// stops with run-time error 100 (too short) or 201 (a byte outside
-// 200..215) and leaves the board as it was.
-#include <cstring>
-
+// The level file reader on any content, in memory: it either gives a board
+// whose every cell is a colour 0..15 (exactly the first 64 bytes less 200),
+// or stops with run-time error 100 (too short) or 201 (a byte outside
+// 200..215) and hands over no board.
 #include "game/level.h"
-#include "machine/power_on.h"
 #include "tests/fuzz/fuzz_support.h"
 
+namespace {
+
+// Short enough to be held without a heap allocation.
+const std::string levelName = "LEV0.dat";
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FuzzHost host;
-    attachHost(host);
-    const std::string path = writeFuzzFile("LEV0.dat", data, size);
+    const std::span<const uint8_t> bytes(data, size);
 
     // What the reader must conclude, judged byte by byte as it reads.
     int expected_error = 0;
@@ -29,15 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Board before = board;
 
     try {
-        loadLevelFile(path, board);
+        board = levelBoardFromBytes(bytes, levelName);
     } catch (const ProgramExit& stop) {
         if (stop.code != expected_error)
             fuzzFailure("stopped with " + std::to_string(stop.code) + ", expected " + std::to_string(expected_error));
-        if (stop.message.rfind("Runtime error ", 0) != 0 || stop.message.find(path) == std::string::npos)
+        if (stop.message.rfind("Runtime error ", 0) != 0 || stop.message.find(levelName) == std::string::npos)
             fuzzFailure("message does not name the error and the file: " + stop.message);
-        for (int row = 1; row <= 8; ++row)
-            for (int col = 1; col <= 8; ++col)
-                if (board.at(row, col) != before.at(row, col)) fuzzFailure("a failed read changed the board");
+        if (board != before) fuzzFailure("a failed read changed the board");
         return 0;
     }
     if (expected_error != 0) fuzzFailure("a bad file loaded; expected error " + std::to_string(expected_error));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -337,6 +338,76 @@ TEST_F(ReadIntegerTest, AnEnormousTokenIsJudgedWithoutKeepingIt) {
     EXPECT_EQ(readInteger(file), 7);
     EXPECT_EQ(readInteger(file), -1);
     EXPECT_TRUE(atEndOfFile(file));
+}
+
+// What a reader sees of a file, step by step: every end-of-line and
+// end-of-file test, every value or run-time error, and then the characters
+// left.
+std::string traceOfReading(TextFile& file) {
+    std::string trace;
+    try {
+        for (int values = 0; values < 64; ++values) {
+            trace += atEndOfLine(file) ? "L" : "-";
+            trace += atEndOfFile(file) ? "F" : "-";
+            if (atEndOfFile(file)) break;
+            trace += " " + std::to_string(readInteger(file)) + " ";
+        }
+        trace += "|";
+        for (int characters = 0; characters < 8; ++characters) trace += std::to_string(readChar(file)) + ",";
+        closeTextFile(file);
+    } catch (const ProgramExit& stop) {
+        trace += "stop " + stop.message;
+    }
+    return trace;
+}
+
+TEST_F(ReadIntegerTest, BytesInMemoryReadAsAFileOfTheSameBytes) {
+    const std::string contents[] = {
+        "",
+        "7",
+        "1 2 3\r\n4 5\r\n",
+        "1 2 \r\n\0\t3\r\n\r\n4",
+        "$F $0a +3\r\n-0 $1",
+        "5\r\n\x1a",
+        "1 2\x1a 3 4\r\n5",
+        "1\n2\n3",
+        "  7x\r\n",
+        "99999",
+        "-$8000 $FFFF\r\n\r\n",
+        std::string(5000, ' ') + "12" + std::string(3000, '\n'),
+        std::string("\xdb\xff\x00", 3),
+    };
+    for (const std::string& bytes : contents) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        TextFile on_disk;
+        openWith(on_disk, bytes);
+        const std::string from_disk = traceOfReading(on_disk);
+
+        TextFile in_memory;
+        openTextBytes(in_memory, "c:\\numbers.txt",
+                      std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        EXPECT_EQ(traceOfReading(in_memory), from_disk);
+    }
+}
+
+TEST_F(ReadIntegerTest, BytesInMemoryAreNamedAndClosedAsFilesAre) {
+    const std::string long_name = "c:\\" + std::string(100, 'n') + ".txt";
+    const uint8_t bytes[] = {'x', '1'};
+    TextFile file;
+    openTextBytes(file, long_name, bytes);
+    EXPECT_EQ(file.dosName, long_name.substr(0, 79));
+    const ProgramExit bad = exitOf([&] { readInteger(file); });
+    EXPECT_EQ(bad.message, "Runtime error 106: invalid numeric format \"x1\" in " + long_name.substr(0, 79));
+    closeTextFile(file);
+    const ProgramExit closed = exitOf([&] { readChar(file); });
+    EXPECT_EQ(closed.code, 103);
+
+    // Opened again on a host file, the bytes are forgotten.
+    openTextBytes(file, "c:\\numbers.txt", bytes);
+    openWith(file, "42");
+    EXPECT_EQ(readInteger(file), 42);
+    EXPECT_TRUE(atEndOfFile(file));
+    closeTextFile(file);
 }
 
 }  // namespace

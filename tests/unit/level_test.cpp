@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/game_state.h"
 #include "game/random.h"
@@ -161,6 +165,39 @@ TEST(LoadLevelFile, RejectsBadFilesWithoutTouchingTheBoard) {
     }
 }
 
+// The outcome of one read: the board, or the stop with its message.
+std::string outcomeOf(const std::function<Board()>& read) {
+    try {
+        return rowsOf(read());
+    } catch (const ProgramExit& stop) {
+        return "stop " + std::to_string(stop.code) + ": " + stop.message;
+    }
+}
+
+TEST(LevelBoardFromBytes, ReadsTheBytesAsTheFileReaderReadsTheFile) {
+    TestHost host;
+    const char* const fixtures[] = {"start", "extra_bytes", "short", "empty", "bad_byte", "eight_lines", "mid_eof"};
+    for (const char* fixture : fixtures) {
+        const std::string dos_name = std::string("c:\\levels\\") + fixture + "\\varna\\LEV0.dat";
+        std::ifstream in(fixturePath(std::string("levels/") + fixture + "/varna/LEV0.dat"), std::ios::binary);
+        ASSERT_TRUE(in) << fixture;
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string from_file = outcomeOf([&] {
+            Board board;
+            loadLevelFile(dos_name, board);
+            return board;
+        });
+        EXPECT_EQ(outcomeOf([&] { return levelBoardFromBytes(bytes, dos_name); }), from_file) << fixture;
+    }
+    // Bytes past the 64th are never looked at, whatever they are.
+    std::vector<uint8_t> bytes(64, 215);
+    bytes.push_back(0);
+    EXPECT_EQ(rowsOf(levelBoardFromBytes(bytes, "LEV0.dat")), rowsOf(filledBoard(15)));
+    bytes.resize(63);
+    EXPECT_EQ(outcomeOf([&] { return levelBoardFromBytes(bytes, "LEV0.dat"); }),
+              "stop 100: Runtime error 100: level file too short: 63 bytes of 64: LEV0.dat");
+}
+
 TEST(StartLevel, LimitsFallWithLevelAndCycle) {
     TestHost host;
     graphicsMode = initGraphics();
@@ -191,6 +228,22 @@ TEST(StartLevel, LimitsFallWithLevelAndCycle) {
         EXPECT_LE(gameState.cursorRow, 8) << which;
         EXPECT_GE(gameState.cursorCol, 1) << which;
         EXPECT_LE(gameState.cursorCol, 8) << which;
+    }
+}
+
+TEST(LevelLimits, ThirtyTicksAndTwentyFiveMovesLessCycleTimesLevel) {
+    struct Case {
+        int cycle, level, time, moves;
+    };
+    const Case cases[] = {
+        {1, 0, 30, 25},          {1, 15, 15, 10}, {2, 13, 4, -1},
+        {3, 15, -15, -20},       {0, 9, 30, 25},  // the cycle after 255 wraps to 0
+        {255, 15, -3795, -3800},                  // no lower bound
+    };
+    for (const Case& c : cases) {
+        const LevelLimits limits = levelLimits(c.cycle, c.level);
+        EXPECT_EQ(limits.time, c.time) << "cycle " << c.cycle << " level " << c.level;
+        EXPECT_EQ(limits.moves, c.moves) << "cycle " << c.cycle << " level " << c.level;
     }
 }
 
@@ -262,20 +315,22 @@ TEST(StartLevel, DrawsTheCursorRowFirstThenTheColumn) {
     EXPECT_NE(randomBelow(8), randomBelow(8));
 }
 
-TEST(StartLevel, EntersGraphicsAfreshStampsTheClockAndSetsABlackBackground) {
+TEST(StartLevel, StampsTheClockAndDrawsNothing) {
     TestHost host;
     graphicsMode = initGraphics();
     settings.dataPath = "c:\\levels\\start\\varna\\";
     putPixel(100, 100, 14);
     setColour(4);
-    restoreTextMode();
     setTextBackground(5);
     host.setTime(13, 45, 10, 55);
+    const unsigned long revision = screenRevision();
     startLevel();
-    EXPECT_TRUE(inGraphicsMode());
-    EXPECT_EQ(pixelAt(100, 100), 0);
-    EXPECT_EQ(currentTextBackground(), 0);
     EXPECT_EQ(gameState.lastTickStamp, 13451055);
+    // The screen that goes with a level start is the play loop's.
+    EXPECT_EQ(screenRevision(), revision);
+    EXPECT_TRUE(inGraphicsMode());
+    EXPECT_EQ(pixelAt(100, 100), 14);
+    EXPECT_EQ(currentTextBackground(), 5);
 }
 
 TEST(StartLevel, ADataPathWithoutItsBackslashRunsIntoTheFileName) {

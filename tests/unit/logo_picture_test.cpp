@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "game/game_state.h"
@@ -68,6 +72,31 @@ TEST_F(LogoPictureTest, ReaderHandsOverEveryValueWithItsColumnAndRow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fixture) + ": " + c.bytes);
         EXPECT_EQ(readPicture(c.fixture), c.cells);
+    }
+}
+
+TEST_F(LogoPictureTest, BytesInMemoryReadAsThePictureFile) {
+    const char* const fixtures[] = {"rows",  "blank_joins", "bare_lf",  "crlf_end",   "crlf_eof_mark",
+                                    "empty", "hex",         "eof_mark", "bad_number", "pixels"};
+    for (const char* fixture : fixtures) {
+        SCOPED_TRACE(fixture);
+        auto outcome = [](const std::function<void()>& read) {
+            recorded.clear();
+            std::string stop;
+            try {
+                read();
+            } catch (const ProgramExit& exit) {
+                stop = exit.message;
+            }
+            return std::pair{recorded, stop};
+        };
+        const auto from_file = outcome([&] { readPicture(fixture); });
+        std::ifstream in(fixturePath(std::string("screens/logo/") + fixture + "/tarn.gfx"), std::ios::binary);
+        ASSERT_TRUE(in);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string name = logoPath(fixture) + "tarn.gfx";
+        EXPECT_EQ(outcome([&] { readLogoPictureBytes(bytes, name, recordCell); }), from_file);
+        EXPECT_FALSE(from_file.first.empty());
     }
 }
 

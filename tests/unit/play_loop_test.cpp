@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
-#include <map>
+#include <iterator>
 #include <vector>
 
 #include "game/game_state.h"
 #include "game/level.h"
 #include "game/random.h"
+#include "machine/console.h"
+#include "machine/graphics.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "unit/test_host.h"
@@ -128,39 +131,95 @@ TEST(TickDue, FiftyHundredthsOrAClockGoneBackwards) {
     for (const auto& c : cases) EXPECT_EQ(tickDue(c.last, c.now), c.due) << c.what;
 }
 
-TEST(KeyTables, EveryOrdinaryCharacter) {
-    const std::map<int, PlayCommand> commands{
-        {'S', PlayCommand::toggleSound},  {'s', PlayCommand::toggleSound}, {'C', PlayCommand::recolour},
-        {'c', PlayCommand::recolour},     {27, PlayCommand::quit},         {'E', PlayCommand::quit},
-        {'e', PlayCommand::quit},         {'D', PlayCommand::pause},       {'d', PlayCommand::pause},
-        {13, PlayCommand::enterPlanting},
-    };
-    for (int character = 0; character < 256; ++character) {
-        const auto found = commands.find(character);
-        const PlayCommand expected = found == commands.end() ? PlayCommand::nothing : found->second;
-        EXPECT_EQ(ordinaryKeyCommand(static_cast<uint8_t>(character)), expected) << "character " << character;
+// What each key does in play, as the player presses it. An extended key's
+// scan code can also arrive alone, as an ordinary character, when a key
+// that reads one character (the title card, a notice) left it waiting.
+struct KeyCase {
+    uint8_t key;
+    PlayCommand command;
+    const char* what;
+};
+
+const KeyCase ordinaryKeyCases[] = {
+    {'S', PlayCommand::toggleSound, "S"},
+    {'s', PlayCommand::toggleSound, "s"},
+    {83, PlayCommand::toggleSound, "Delete's scan code alone is an S"},
+    {'C', PlayCommand::recolour, "C"},
+    {'c', PlayCommand::recolour, "c"},
+    {67, PlayCommand::recolour, "F9's scan code alone is a C"},
+    {27, PlayCommand::quit, "Esc"},
+    {'E', PlayCommand::quit, "E"},
+    {'e', PlayCommand::quit, "e"},
+    {'D', PlayCommand::pause, "D"},
+    {'d', PlayCommand::pause, "d"},
+    {68, PlayCommand::pause, "F10's scan code alone is a D"},
+    {13, PlayCommand::enterPlanting, "Enter"},
+    {' ', PlayCommand::nothing, "Space"},
+    {10, PlayCommand::nothing, "a line feed is no Enter"},
+    {'P', PlayCommand::nothing, "Down's scan code alone is a P, which does nothing"},
+    {'K', PlayCommand::nothing, "Left's scan code alone"},
+    {'H', PlayCommand::nothing, "Up's scan code alone"},
+    {'R', PlayCommand::nothing, "Insert's scan code alone: no planting"},
+    {';', PlayCommand::nothing, "F1's scan code alone: no help"},
+    {'?', PlayCommand::nothing, "F5's scan code alone: no census"},
+    {'x', PlayCommand::nothing, "x"},
+    {0, PlayCommand::nothing, "a lone 0"},
+    {255, PlayCommand::nothing, "255"},
+};
+
+const KeyCase extendedKeyCases[] = {
+    {59, PlayCommand::help, "F1"},
+    {63, PlayCommand::census, "F5"},
+    {72, PlayCommand::move, "Up"},
+    {80, PlayCommand::move, "Down"},
+    {75, PlayCommand::move, "Left"},
+    {77, PlayCommand::move, "Right"},
+    {71, PlayCommand::move, "Home"},
+    {73, PlayCommand::move, "PgUp"},
+    {79, PlayCommand::move, "End"},
+    {81, PlayCommand::move, "PgDn"},
+    {82, PlayCommand::insertPlanting, "Insert"},
+    {83, PlayCommand::nothing, "Delete read whole: no sound toggle"},
+    {68, PlayCommand::nothing, "F10 read whole: no pause"},
+    {67, PlayCommand::nothing, "F9 read whole: no recolouring"},
+    {76, PlayCommand::nothing, "the keypad's 5"},
+    {74, PlayCommand::nothing, "grey minus"},
+    {78, PlayCommand::nothing, "grey plus"},
+    {60, PlayCommand::nothing, "F2"},
+    {133, PlayCommand::nothing, "F11"},
+    {13, PlayCommand::nothing, "Enter's code as a scan code"},
+    {27, PlayCommand::nothing, "Esc's code as a scan code"},
+    {'S', PlayCommand::nothing, "an S as a scan code"},
+    {0, PlayCommand::nothing, "0"},
+};
+
+// Each case, and every other code does nothing: a command given to a key
+// that no case names is caught too.
+void checkKeyCases(const char* table, PlayCommand (*command)(uint8_t), const KeyCase* cases, size_t count) {
+    std::array<bool, 256> named{};
+    for (size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(command(cases[i].key), cases[i].command) << table << ": " << cases[i].what;
+        named[cases[i].key] = true;
+    }
+    for (int key = 0; key < 256; ++key) {
+        if (named[static_cast<size_t>(key)]) continue;
+        EXPECT_EQ(command(static_cast<uint8_t>(key)), PlayCommand::nothing) << table << ": code " << key;
     }
 }
 
-TEST(KeyTables, EveryExtendedCode) {
+TEST(KeyTables, OrdinaryCharacters) {
+    checkKeyCases("ordinary", ordinaryKeyCommand, ordinaryKeyCases, std::size(ordinaryKeyCases));
+}
+
+TEST(KeyTables, ExtendedCodes) {
+    checkKeyCases(
+        "extended", [](uint8_t code) { return extendedKeyCommand(code).command; }, extendedKeyCases,
+        std::size(extendedKeyCases));
+    // The moves, decoded once: the way each key takes the block.
     using enum BlockMove;
-    const std::map<int, ExtendedKeyCommand> commands{
-        {59, {PlayCommand::help}},           {63, {PlayCommand::census}},
-        {71, {PlayCommand::move, upLeft}},   {72, {PlayCommand::move, up}},
-        {73, {PlayCommand::move, upRight}},  {75, {PlayCommand::move, left}},
-        {77, {PlayCommand::move, right}},    {79, {PlayCommand::move, downLeft}},
-        {80, {PlayCommand::move, down}},     {81, {PlayCommand::move, downRight}},
-        {82, {PlayCommand::insertPlanting}},
-    };
-    for (int code = 0; code < 256; ++code) {
-        const auto found = commands.find(code);
-        const ExtendedKeyCommand expected = found == commands.end() ? ExtendedKeyCommand{} : found->second;
-        const ExtendedKeyCommand got = extendedKeyCommand(static_cast<uint8_t>(code));
-        EXPECT_EQ(got.command, expected.command) << "code " << code;
-        if (expected.command == PlayCommand::move) {
-            EXPECT_EQ(got.move, expected.move) << "code " << code << ": the way the block goes";
-        }
-    }
+    const std::pair<uint8_t, BlockMove> moves[] = {{72, up},     {80, down},    {75, left},     {77, right},
+                                                   {71, upLeft}, {73, upRight}, {79, downLeft}, {81, downRight}};
+    for (const auto& [code, move] : moves) EXPECT_EQ(extendedKeyCommand(code).move, move) << "code " << int(code);
 }
 
 struct PlantingCase {
@@ -326,6 +385,17 @@ TEST_F(PlayLoopTest, TheMinuteChangeAndMidnightBringATickEarly) {
     host.clock.advance(100);
     runPlayPass();
     EXPECT_EQ(gameState.elapsedTicks, 2) << "and then every half second again";
+}
+
+TEST_F(PlayLoopTest, ATickRecordsTheStampItIsGivenNotTheClock) {
+    // The pass that found the tick due read the stamp; time may have moved
+    // on since (a tone, a text screen), and the tick keeps the pass's stamp.
+    gameState.elapsedTicks = 3;
+    host.setTime(12, 0, 5, 0);
+    runTick(23595990);
+    EXPECT_EQ(gameState.lastTickStamp, 23595990);
+    EXPECT_EQ(gameState.elapsedTicks, 4);
+    EXPECT_EQ(clockStamp(), 12000500);
 }
 
 TEST_F(PlayLoopTest, APlantingForcedAtTheTimeLimitKeepsTheMoveCount) {
@@ -503,6 +573,41 @@ TEST_F(PlayLoopTest, ALongStayInAModalScreenCountsOneTick) {
         EXPECT_EQ(gameState.elapsedTicks, 4) << c.what << ": the next tick comes half a second later";
         EXPECT_EQ(gameState.turnsUsed, 2) << c.what;
     }
+}
+
+TEST(OpenLevel, EntersGraphicsAfreshStartsTheLevelAndSetsABlackBackground) {
+    TestHost host;
+    graphicsMode = initGraphics();
+    settings.dataPath = "c:\\levels\\start\\varna\\";
+    putPixel(100, 100, 14);
+    setColour(4);
+    restoreTextMode();
+    setTextBackground(5);
+    host.setTime(13, 45, 10, 55);
+    openLevel();
+    EXPECT_TRUE(inGraphicsMode());
+    EXPECT_EQ(pixelAt(100, 100), 0);
+    EXPECT_EQ(currentTextBackground(), 0);
+    EXPECT_EQ(gameState.level, 0);
+    EXPECT_EQ(gameState.lastTickStamp, 13451055);
+}
+
+TEST(OpenLevel, ALevelFileThatCannotBeReadStopsTheGameOnTheClearedScreen) {
+    TestHost host;
+    graphicsMode = initGraphics();
+    settings.dataPath = "c:\\levels\\short\\varna\\";
+    putPixel(100, 100, 14);
+    setTextBackground(5);
+    int code = -1;
+    try {
+        openLevel();
+    } catch (const ProgramExit& stop) {
+        code = stop.code;
+    }
+    EXPECT_EQ(code, 100);
+    EXPECT_TRUE(inGraphicsMode());
+    EXPECT_EQ(pixelAt(100, 100), 0);
+    EXPECT_EQ(currentTextBackground(), 5) << "the stop comes before the background is set";
 }
 
 // A whole game through playGame, from this file's level files.

@@ -14,12 +14,6 @@ Board checkerboard(uint8_t even, uint8_t odd) {
     return board;
 }
 
-Board scanned(const Board& before) {
-    gameState.board = before;
-    scanBoard();
-    return gameState.board;
-}
-
 int changedCells(const Board& a, const Board& b) {
     int n = 0;
     for (size_t i = 0; i < a.cells.size(); ++i) n += a.cells[i] != b.cells[i];
@@ -94,6 +88,31 @@ TEST_F(ScanTest, CornerCellsOfTheBoardHaveOneCornerEach) {
     Board after = scanned(board);
     EXPECT_EQ(after.at(1, 1), 7);
     EXPECT_EQ(after.at(8, 8), 10);
+}
+
+// The scan is a function of the board alone: what was scanned before, and
+// the game's own board make no difference.
+TEST_F(ScanTest, TheSameBoardAlwaysScansTheSameWay) {
+    Board board = checkerboard(1, 3);
+    for (auto [r, c] : {std::pair{2, 2}, {2, 3}, {3, 2}}) board.at(r, c) = 2;
+    const Board first = scanned(board);
+    Board other;
+    other.cells.fill(0);
+    other.at(1, 1) = other.at(1, 2) = other.at(2, 1) = 9;
+    gameState.board = other;
+    (void)scanned(other);
+    EXPECT_EQ(scanned(board), first);
+    EXPECT_EQ(gameState.board, other) << "scanning a value leaves the game's board alone";
+}
+
+TEST_F(ScanTest, TheGamesScanScansTheGamesBoard) {
+    Board board;
+    board.cells.fill(2);
+    board.at(4, 5) = 11;
+    gameState.board = board;
+    scanBoard();
+    EXPECT_EQ(gameState.board, scanned(board));
+    EXPECT_EQ(gameState.board.at(4, 5), 2);
 }
 
 }  // namespace

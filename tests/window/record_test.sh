@@ -69,10 +69,9 @@ moves_and_help
 keys F1
 retry 50 in_text help2 || fail "F1 did not open the help the second time"
 keys Print
-saved() { ls "$work"/varnastelle-*.png >/dev/null 2>&1; }
+# The line on standard output comes once the picture is written whole.
+saved() { grep -q "screen saved as varnastelle-" "$work/stdout" && ls "$work"/varnastelle-*.png >/dev/null 2>&1; }
 retry 100 saved || fail "Print Screen saved no picture"
-sleep 0.2  # the picture is written whole before its name is printed
-grep -q "screen saved as" "$work/stdout" || retry 50 grep -q "screen saved as" "$work/stdout" || fail "no saved-picture line"
 window_shot=$(ls "$work"/varnastelle-*.png | head -n 1)
 "$CLOSE_WINDOW" "$WIN"
 wait_for_exit 10

@@ -43,8 +43,9 @@ retry 50 board_in playwide 200 0 800 || fail "the board is not in a centred 800x
 
 # Print Screen: a PNG of the 640x480 screen in the current folder.
 xdotool key Print
-saved() { ls "$work"/varnastelle-*.png >/dev/null 2>&1; }
-retry 50 saved || fail "Print Screen saved no picture in the current folder"
+# The line on standard output comes once the picture is written whole.
+saved() { grep -q "screen saved as varnastelle-" "$work/stdout" && ls "$work"/varnastelle-*.png >/dev/null 2>&1; }
+retry 100 saved || fail "Print Screen saved no picture in the current folder"
 shot=$(ls "$work"/varnastelle-*.png | head -1)
 [ "$(identify -format %wx%h "$shot")" = 640x480 ] || fail "the saved picture is not 640x480"
 cp "$shot" "$SHOTS/print-screen.png"
