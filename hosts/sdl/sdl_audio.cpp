@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "hosts/sdl/sdl_trace.h"
+
 namespace {
 constexpr int16_t amplitude = 6554;  // a fifth of full scale: a modest beep
 }
@@ -114,9 +116,15 @@ void SdlSpeaker::callback(void* self, Uint8* stream, int length_bytes) {
 
 // Runs on the audio thread with the device locked.
 void SdlSpeaker::render(int16_t* samples, int count) {
+    const auto called = tracing() ? std::chrono::system_clock::now() : std::chrono::system_clock::time_point{};
     for (int i = 0; i < count; ++i) {
         const int64_t now = renderedSamples + i;
         while (!events.empty() && events.front().atSample <= now) {
+            if (tracing() && currentFrequency == 0 && events.front().frequencyHz != 0) {
+                // The moment this sample goes to the device: the buffer's, and i samples on.
+                traceAt("tone", called + std::chrono::microseconds(i * 1000000LL / sampleRate),
+                        events.front().frequencyHz);
+            }
             currentFrequency = events.front().frequencyHz;
             if (currentFrequency == 0) phase = 0;  // each tone starts on a rising edge
             events.pop_front();

@@ -13,6 +13,7 @@
 
 #include "hosts/common/png_file.h"
 #include "hosts/sdl/sdl_renderer.h"
+#include "hosts/sdl/sdl_trace.h"
 #include "machine/console.h"
 #include "machine/cp437.h"
 #include "machine/graphics.h"
@@ -58,6 +59,7 @@ bool showsNothing(const char* driver) {
 
 SdlHost::SdlHost(const WindowOptions& options) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(sdlError("cannot start SDL video"));
+    trace("video");
     // Asked for by name (SDL_VIDEODRIVER=offscreen for a test, say), such a
     // driver is used as it stands.
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
@@ -75,6 +77,7 @@ SdlHost::SdlHost(const WindowOptions& options) {
         SDL_Quit();
         throw std::runtime_error(error);
     }
+    trace("window");
     SDL_SetWindowMinimumSize(window, screenWidth / 4, screenHeight / 4);
     renderer = createRenderer(window, softwareRenderer);
     if (renderer == nullptr) {
@@ -83,6 +86,7 @@ SdlHost::SdlHost(const WindowOptions& options) {
         SDL_Quit();
         throw std::runtime_error(error);
     }
+    trace("renderer");
     frameFormat = framePixelFormat(window, softwareRenderer);
     xConnection = x11ConnectionOf(window);
     readRefreshRate();
@@ -92,6 +96,7 @@ SdlHost::SdlHost(const WindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !speakerDevice.open()) {
         std::fprintf(stderr, "varnastelle: no sound (%s)\n", SDL_GetError());
     }
+    trace("audio");
     blinkEpoch = Clock::now();
     lastPresent = Clock::now() - refreshInterval;
 }
@@ -164,6 +169,7 @@ void SdlHost::handleEvent(const SDL_Event& event) {
 }
 
 void SdlHost::handleKeyDown(const SDL_KeyboardEvent& key) {
+    trace("key", static_cast<long>(key.keysym.sym));
     const KeyAction action = mapKeyDown(key.keysym.sym, key.keysym.mod);
     dropText = action.dropText;
     switch (action.kind) {

@@ -9,6 +9,7 @@
 
 #include "hosts/common/default_drive.h"
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/sdl_trace.h"
 #include "machine/dos_files.h"
 #include "machine/machine.h"
 #include "machine/power_on.h"
@@ -93,6 +94,7 @@ Options parseOptions(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    trace("main");
     const Options options = parseOptions(argc, argv);
     try {
         SdlHost host(options.window);

@@ -7,6 +7,7 @@
 
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_renderer.h"
+#include "hosts/sdl/sdl_trace.h"
 #include "machine/console.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
@@ -110,6 +111,12 @@ void convertColourNumbers(const uint8_t* colours, int first_row, int end_row, Ui
         }
     }
     convertFrame(scratch, first_row, end_row, format, pixels, pitch);
+}
+
+void traceFirstFrame() {
+    static bool traced = false;
+    if (!traced) trace("first-frame");
+    traced = true;
 }
 
 }  // namespace
@@ -252,6 +259,7 @@ bool SdlHost::present(bool show_cursor, bool always) {
         const SDL_Rect to{area.x, area.y + first_row * factor_y, area.w, rows.h * factor_y};
         SDL_RenderCopy(renderer, frame, &rows, &to);
         SDL_RenderPresent(renderer);
+        traceFirstFrame();
         return true;
     }
     bool through_target = !exact && SDL_RenderTargetSupported(renderer) == SDL_TRUE;
@@ -271,5 +279,6 @@ bool SdlHost::present(bool show_cursor, bool always) {
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, through_target ? scaled : frame, nullptr, &area);
     SDL_RenderPresent(renderer);
+    traceFirstFrame();
     return true;
 }
