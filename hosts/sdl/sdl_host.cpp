@@ -58,6 +58,9 @@ bool showsNothing(const char* driver) {
 }  // namespace
 
 SdlHost::SdlHost(const WindowOptions& options) {
+    // The window's own pixels as SDL's window surface, never one that SDL
+    // makes through a renderer of its choice (OpenGL, where there is any).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(sdlError("cannot start SDL video"));
     trace("video");
     // Asked for by name (SDL_VIDEODRIVER=offscreen for a test, say), such a
@@ -79,29 +82,27 @@ SdlHost::SdlHost(const WindowOptions& options) {
     }
     trace("window");
     SDL_SetWindowMinimumSize(window, screenWidth / 4, screenHeight / 4);
-    renderer = createRenderer(window, softwareRenderer);
-    if (renderer == nullptr) {
-        const std::string error = sdlError("cannot draw in the window");
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-        throw std::runtime_error(error);
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr && *SDL_GetHint(SDL_HINT_RENDER_DRIVER) != '\0') {
+        renderer = createRenderer(window);
+        if (renderer == nullptr) {
+            const std::string error = sdlError("cannot draw in the window");
+            SDL_DestroyWindow(window);
+            SDL_Quit();
+            throw std::runtime_error(error);
+        }
     }
     trace("renderer");
-    frameFormat = framePixelFormat(window, softwareRenderer);
     xConnection = x11ConnectionOf(window);
     readRefreshRate();
     SDL_StartTextInput();
-
-    // No sound device: the game goes on in silence.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !speakerDevice.open()) {
-        std::fprintf(stderr, "varnastelle: no sound (%s)\n", SDL_GetError());
-    }
-    trace("audio");
+    // The sound device is opened once the first frame is on the screen
+    // (startSound): on a sound server that can take tens of milliseconds.
     blinkEpoch = Clock::now();
     lastPresent = Clock::now() - refreshInterval;
 }
 
 SdlHost::~SdlHost() {
+    speakerDevice.close();
     dropTextures();
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (window != nullptr) SDL_DestroyWindow(window);
@@ -109,6 +110,7 @@ SdlHost::~SdlHost() {
 }
 
 std::string SdlHost::rendererName() const {
+    if (renderer == nullptr) return "window surface";
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return "?";
     return info.name;
@@ -231,7 +233,7 @@ void SdlHost::keyTestFoundNothing() {
     // a hundred times a second.
     const auto now = Clock::now();
     if (presentIfDue(now)) pumpDue = true;  // drawing may have read events into Xlib's queue
-    speakerDevice.restWhenQuiet(now);
+    if (!speakerDevice.opened() && framesShown > 0) openSpeaker();
     if (xConnection < 0) {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, idleSleepMs(now)) != 0) {
@@ -257,24 +259,32 @@ void SdlHost::keyTestFoundNothing() {
 }
 
 // How long a key test that found nothing sleeps (a key wakes it at once).
-// While the picture keeps changing (the pause's flicker) the game polls
-// briskly; otherwise it wakes on the next even hundredth of the clock. That
-// is finer than the DOS clock the game was made for (it moved in BIOS ticks
-// of 55 ms), and the half-second tick still falls on its hundredth: 50
-// hundredths are a whole number of these 20 ms steps, so once a tick has
-// run on an even hundredth every later one does too. Waking only every
-// 20 ms halves the cost of a game in play (1.0% of a core to 0.55% under
-// Xvfb here).
+// While the picture keeps changing (the pause's flicker) it is shown at each
+// display refresh, 20 ms apart at most; otherwise the game wakes on the next
+// twentieth of a second of the clock. That is finer than the DOS clock the
+// game was made for (it moved in BIOS ticks of 55 ms), and the half-second
+// tick still falls on its hundredth: 50 hundredths are a whole number of
+// these 50 ms steps, so once a tick has run on a step every later one does
+// too. Waking only every 50 ms keeps a game in play near to no cost.
 int SdlHost::idleSleepMs(Clock::time_point now) {
-    if (screenRevision() != revisionAtLastSleep) {
-        revisionAtLastSleep = screenRevision();
-        return 2;
-    }
     const auto now_ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
-    const int to_next_step = 20 - static_cast<int>(now_ms % 20);
-    return std::clamp(std::min(to_next_step, msUntilScreenChange(now)), 1, 20);
+    constexpr int step_ms = 50;
+    const int to_next_step = step_ms - static_cast<int>(now_ms % step_ms);
+    const int sleep_ms = std::min(to_next_step, msUntilScreenChange(now));
+    if (screenRevision() != revisionAtLastSleep) {
+        revisionAtLastSleep = screenRevision();
+        return std::clamp(sleep_ms, 1, 20);
+    }
+    return std::clamp(sleep_ms, 1, step_ms);
+}
+
+// The sound device opens once the first frame is shown, so that the menu
+// comes up without waiting for it.
+void SdlHost::openSpeaker() {
+    if (!speakerDevice.open()) std::fprintf(stderr, "varnastelle: no sound (%s)\n", SDL_GetError());
+    trace("audio");
 }
 
 void SdlHost::waitForKey() {
@@ -282,7 +292,7 @@ void SdlHost::waitForKey() {
         pumpEvents();
         if (keysWaiting() > 0) return;
         presentIfDue(Clock::now());
-        speakerDevice.restWhenQuiet(Clock::now());
+        if (!speakerDevice.opened() && framesShown > 0) openSpeaker();
         const int timeout = std::clamp(msUntilScreenChange(Clock::now()), 1, 100);
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, timeout) != 0) handleEvent(event);
@@ -319,7 +329,10 @@ void SdlHost::delay(int delay_ms) {
     }
 }
 
-void SdlHost::speaker(int frequency_hz) { speakerDevice.sound(frequency_hz); }
+void SdlHost::speaker(int frequency_hz) {
+    if (!speakerDevice.opened()) openSpeaker();
+    speakerDevice.sound(frequency_hz);
+}
 
 // What the game left on the text screen, as the DOS prompt showed it once the
 // program had ended: each row to the last one with anything on it, without
