@@ -25,6 +25,11 @@ for cell in "3 1" "8 1" "41 1" "60 1" "80 25" "40 12"; do
     [ "$(cell_ink menu $cell)" = 0 ] || fail "menu: cell $cell is not blank"
 done
 [ "$(cell_max menu 1 1)" = "255 255 255" ] || fail "menu: the text is not white: $(cell_max menu 1 1)"
+# Crisp: the 640x400 text screen is drawn at 2x across and 2.4 down, with
+# only the 16 colours but where two rows of the screen meet inside a row of
+# the window, and no two such rows together.
+found=$(crisp menu) || fail "menu: the text is blurred: $found"
+echo "menu: $found"
 cell_shape menu 1 1 "$work/one.png"
 cell_shape menu 1 2 "$work/two.png"
 same_shape "$work/one.png" "$work/two.png" && fail "menu: 1 and 2 look the same"
@@ -87,6 +92,8 @@ rgb=$(cell_max help 1 23)
 [ "$rgb" = "170 0 0" ] || fail "help: the page label is not red: $rgb"
 [ "$(cell_max help 25 1)" = "255 255 255" ] || fail "help: the heading is not white"
 [ "$(cell_ink help 24 1)" = 0 ] || fail "help: the heading does not start in column 25"
+found=$(crisp help) || fail "help: the text is blurred: $found"
+echo "help: $found"
 
 # Esc goes back to play, F5 shows the census: all 16 colours are on this
 # board, so the line reads "1 " sixteen times.

@@ -127,6 +127,12 @@ same_shape() {  # two cell_shape pictures
     [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]
 }
 
+# crisp NAME: the shot shows the screen crisply scaled (crisp_check.cpp);
+# prints what it found.
+crisp() {
+    "${CRISP_CHECK:?path of the crisp_check helper}" "$work/$1.rgb" "$WIDTH" "$(identify -format %h "$SHOTS/$1.png")"
+}
+
 # retry TRIES COMMAND...: runs the command every 0.1 s until it succeeds.
 retry() {
     local tries=$1; shift
