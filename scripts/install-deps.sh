@@ -7,7 +7,7 @@ what=${1:-play}
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev)
 if [ "$what" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev
-             xvfb xfonts-base xdotool imagemagick x11-utils sox
+             xvfb xfonts-base xdotool imagemagick x11-utils sox openbox
              clang libclang-rt-14-dev emscripten chromium nodejs)
 fi
 
