@@ -78,20 +78,65 @@ int64_t SdlSpeaker::sampleForNow(Clock::time_point now) {
     return std::max(at, renderedSamples);
 }
 
+// A change is placed once the game's next step is known: together with the
+// end of the game's wait when one follows (gameWaited), else at the host's
+// next call (flush).
 void SdlSpeaker::sound(int frequency_hz) {
     if (!tried) open();
     if (!available) return;
-    frequency_hz = std::clamp(frequency_hz, 0, sampleRate / 2);
+    flush();
+    pending = true;
+    pendingFrequency = std::clamp(frequency_hz, 0, sampleRate / 2);
+    pendingTime = Clock::now();
+}
+
+void SdlSpeaker::flush() {
+    if (!pending) return;
+    pending = false;
+    std::unique_lock<std::mutex> guard(lock);
+    const bool wake_thread = place(pendingFrequency, pendingTime);
+    guard.unlock();
+    if (wake_thread) wake.notify_one();
+}
+
+// While a tone sounds, the game's wait ends it where the wait ends: the
+// change the game makes then (silence, or the next tone of a beep) takes its
+// place, exactly there. So a game thread that wakes late on a busy machine
+// cannot make the tone longer, however small the audio buffer. A tone and
+// the end of the wait after it reach the audio thread together: a thread
+// woken for the tone cannot play past its end before the end is known.
+void SdlSpeaker::gameWaited(int delay_ms) {
+    if (!available) return;
+    std::unique_lock<std::mutex> guard(lock);
+    bool wake_thread = false;
+    if (pending) {
+        pending = false;
+        wake_thread = place(pendingFrequency, pendingTime);
+    }
+    waitedSinceLastEvent_ms += delay_ms;
+    if (lastFrequency != 0) {
+        if (!events.empty() && events.back().endOfWait) events.pop_back();
+        const int64_t end = lastEventSample + waitedSinceLastEvent_ms * sampleRate / 1000;
+        if (end >= renderedSamples) {
+            events.push_back({end, 0, true});
+            endOfWaitQueued = true;
+        }
+    }
+    guard.unlock();
+    if (wake_thread) wake.notify_one();
+}
+
+// With the lock held: the change into the queue. True when the audio thread
+// rests and is to be woken for it.
+bool SdlSpeaker::place(int frequency_hz, Clock::time_point now) {
     const int64_t waited_ms = waitedSinceLastEvent_ms;
     waitedSinceLastEvent_ms = 0;
     const bool was_sounding = lastFrequency != 0;
     lastFrequency = frequency_hz;
     const bool end_of_wait_queued = endOfWaitQueued;
     endOfWaitQueued = false;
-    if (!was_sounding && frequency_hz == 0) return;  // silent already
+    if (!was_sounding && frequency_hz == 0) return false;  // silent already
 
-    const auto now = Clock::now();
-    std::unique_lock<std::mutex> guard(lock);
     int64_t at = -1;
     // A change that follows the last one after a delay of the game's own is
     // placed exactly that delay later, however late the game thread woke,
@@ -107,31 +152,14 @@ void SdlSpeaker::sound(int frequency_hz) {
         } else if (end_of_wait_queued && !end_pending && frequency_hz == 0) {
             // The tone already ended where the wait did: nothing to change.
             lastEventSample = exact;
-            return;
+            return false;
         }
     }
     if (at < 0) at = sampleForNow(now);
     at = std::max(at, lastEventSample);
     lastEventSample = at;
     events.push_back({at, frequency_hz, false});
-    const bool wake_thread = threadResting;
-    guard.unlock();
-    if (wake_thread) wake.notify_one();
-}
-
-// While a tone sounds, the game's wait ends it where the wait ends: the
-// change the game makes then (silence, or the next tone of a beep) takes its
-// place, exactly there. So a game thread that wakes late on a busy machine
-// cannot make the tone longer, however small the audio buffer.
-void SdlSpeaker::gameWaited(int delay_ms) {
-    waitedSinceLastEvent_ms += delay_ms;
-    if (!available || lastFrequency == 0) return;
-    std::lock_guard<std::mutex> guard(lock);
-    if (!events.empty() && events.back().endOfWait) events.pop_back();
-    const int64_t end = lastEventSample + waitedSinceLastEvent_ms * sampleRate / 1000;
-    if (end < renderedSamples) return;
-    events.push_back({end, 0, true});
-    endOfWaitQueued = true;
+    return threadResting;
 }
 
 void SdlSpeaker::callback(void* self, Uint8* stream, int length_bytes) {

@@ -31,6 +31,9 @@ public:
 
     // From now on a square wave at frequency_hz; 0 is silence.
     void sound(int frequency_hz);
+    // The host's calls other than a delay: a change the game made goes to
+    // the audio thread now.
+    void flush();
 
     // The game waits delay_ms (between a tone and the next change, as in
     // its clicks and beeps). The next change is placed that far after the
@@ -52,6 +55,7 @@ private:
     static void callback(void* self, Uint8* stream, int length_bytes);
     void render(int16_t* samples, int count);
     int64_t sampleForNow(Clock::time_point now);  // with the lock held
+    bool place(int frequency_hz, Clock::time_point now);
 
     SDL_AudioDeviceID device = 0;
     int deviceBufferSamples = bufferSamples;
@@ -74,6 +78,9 @@ private:
     int lastFrequency = 0;         // what the game last asked for
     bool endOfWaitQueued = false;  // an endOfWait event went into the queue for the last change
     int64_t waitedSinceLastEvent_ms = 0;
+    bool pending = false;  // a change the game made, not yet placed
+    int pendingFrequency = 0;
+    Clock::time_point pendingTime{};
 
     // Audio thread only.
     int currentFrequency = 0;

@@ -231,6 +231,7 @@ void SdlHost::saveScreenshot() {
 void SdlHost::keyTestFoundNothing() {
     // The clock is read once for all of this: the game tests the keyboard
     // a hundred times a second.
+    speakerDevice.flush();
     const auto now = Clock::now();
     if (presentIfDue(now)) pumpDue = true;  // drawing may have read events into Xlib's queue
     if (!speakerDevice.opened() && framesShown > 0) openSpeaker();
@@ -288,6 +289,7 @@ void SdlHost::openSpeaker() {
 }
 
 void SdlHost::waitForKey() {
+    speakerDevice.flush();
     for (;;) {
         pumpEvents();
         if (keysWaiting() > 0) return;
@@ -300,6 +302,7 @@ void SdlHost::waitForKey() {
 }
 
 TimeOfDay SdlHost::timeOfDay() {
+    speakerDevice.flush();
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     // The game reads the clock a hundred times a second; the local time is
@@ -353,6 +356,7 @@ std::string consoleText() {
 }
 
 void SdlHost::farewell() {
+    speakerDevice.flush();
     if (!inGraphicsMode()) {
         std::fputs(consoleText().c_str(), stdout);
         std::fflush(stdout);
