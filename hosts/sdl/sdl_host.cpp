@@ -48,6 +48,27 @@ int x11ConnectionOf(SDL_Window* window) {
     return -1;
 }
 
+// The window's size as the X server has it; false under other video
+// drivers, where SDL's own idea of it is all there is.
+bool x11WindowSize(SDL_Window* window, int& width, int& height) {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(VARNA_HAVE_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    XWindowAttributes attributes{};
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 &&
+        XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0) {
+        width = attributes.width;
+        height = attributes.height;
+        return true;
+    }
+#else
+    (void)window;
+    (void)width;
+    (void)height;
+#endif
+    return false;
+}
+
 // Video drivers that open no window anyone can see. SDL falls back to them
 // when there is no display (over ssh, say), and the game would then wait
 // for keys that can never come.
@@ -201,6 +222,28 @@ void SdlHost::toggleFullscreen() {
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     readRefreshRate();
     redrawNeeded = true;
+    toggledAt = Clock::now();
+    sizeCheckDue = true;
+}
+
+// Full screen is the window manager's to give. Where there is none, SDL
+// takes the window for the size of the screen while it stays as it was, and
+// after the way back for the screen's size still: a picture drawn to SDL's
+// size would be cut off. So after a switch the window's size is asked of
+// the X server, and a window that has not become what SDL takes it for
+// within a quarter second is taken at its real size, out of full screen.
+void SdlHost::checkWindowSize(Clock::time_point now) {
+    constexpr auto settleTime = std::chrono::milliseconds(250);
+    if (now - toggledAt < settleTime) return;
+    sizeCheckDue = false;
+    int real_w = 0, real_h = 0, sdl_w = 0, sdl_h = 0;
+    if (!x11WindowSize(window, real_w, real_h)) return;
+    SDL_GetWindowSize(window, &sdl_w, &sdl_h);
+    if (real_w == sdl_w && real_h == sdl_h) return;
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowSize(window, real_w, real_h);
+    redrawNeeded = true;
+    trace("window-size-taken", real_w);
 }
 
 // Print Screen: the screen as it is, into the current folder.
@@ -233,6 +276,7 @@ void SdlHost::keyTestFoundNothing() {
     // a hundred times a second.
     speakerDevice.flush();
     const auto now = Clock::now();
+    if (sizeCheckDue) checkWindowSize(now);
     if (presentIfDue(now)) pumpDue = true;  // drawing may have read events into Xlib's queue
     if (!speakerDevice.opened() && framesShown > 0) openSpeaker();
     if (xConnection < 0) {
@@ -293,6 +337,7 @@ void SdlHost::waitForKey() {
     for (;;) {
         pumpEvents();
         if (keysWaiting() > 0) return;
+        if (sizeCheckDue) checkWindowSize(Clock::now());
         presentIfDue(Clock::now());
         if (!speakerDevice.opened() && framesShown > 0) openSpeaker();
         const int timeout = std::clamp(msUntilScreenChange(Clock::now()), 1, 100);

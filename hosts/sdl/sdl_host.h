@@ -64,6 +64,7 @@ private:
     void handleKeyDown(const SDL_KeyboardEvent& key);
     void keyArrived();
     void toggleFullscreen();
+    void checkWindowSize(Clock::time_point now);
     void saveScreenshot();
 
     int idleSleepMs(Clock::time_point now);
@@ -111,7 +112,9 @@ private:
     Clock::duration refreshInterval = std::chrono::microseconds(16667);
     Clock::time_point blinkEpoch{};
 
-    int xConnection = -1;  // the X server's socket, when the window is on X
+    int xConnection = -1;       // the X server's socket, when the window is on X
+    bool sizeCheckDue = false;  // after a switch to full screen or back
+    Clock::time_point toggledAt{};
     bool pumpDue = true;
     Clock::time_point nextPump{};
 

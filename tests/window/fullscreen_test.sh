@@ -4,21 +4,17 @@
 # panel beside it at their places scaled to 1600x1200; Alt+Enter again gives
 # the 1280x960 window back with the picture at 2x, nothing cropped. The same
 # for a text screen (the help pages), whose text stays crisp in full screen.
+# First, with no window manager to make the window full screen, Alt+Enter
+# leaves the window as it is and the picture whole in it, both times.
 source "$(dirname "$0")/xvfb_lib.sh"
 command -v openbox >/dev/null || fail "no openbox (scripts/install-deps.sh test installs it)"
 start_xvfb
-mkdir -p "$work/home"
-HOME="$work/home" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-trap 'kill "$wm_pid" 2>/dev/null || true; cleanup' EXIT
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-retry 100 wm_running || fail "openbox did not start: $(cat "$work/openbox.log")"
-
-start_game --drive-c "$FIXTURES/window"
 geometry() { xdotool getwindowgeometry "$WIN" | sed -n 's/.*Geometry: //p'; }
 menu_shown() { shoot menu && [ "$(cell_ink menu 1 1)" -gt 50 ]; }
-retry 100 menu_shown || fail "the settings menu did not appear"
-keys Escape space space space
+to_the_board() {
+    retry 100 menu_shown || fail "the settings menu did not appear"
+    keys Escape space space space
+}
 
 # The board cell (r, c) of the fixture has colour ((r-1)*4 + c-1) mod 16,
 # looked at (45c + 6, 45r + 6) of the 640x480 screen, clear of the cursor
@@ -35,6 +31,30 @@ picture_in() {  # NAME W
     done
     [ "$(pixel "$1" $(at 500 250 "$2"))" = FFFFFF ] && [ "$(pixel "$1" $(at 503 253 "$2"))" = FFFFFF ]
 }
+
+# No window manager: the game notices that the window stayed as it was (the
+# trace line "window-size-taken") and draws the picture to its real size.
+VARNASTELLE_TRACE=1 start_game --drive-c "$FIXTURES/window"
+to_the_board
+retry 50 picture_in window 1280 || fail "the board and panel are not in the 1280x960 window"
+for n in 1 2; do
+    xdotool key alt+Return
+    taken() { [ "$(grep -c 'varnastelle-trace window-size-taken [0-9]* 1280$' "$work/stderr")" -ge "$n" ]; }
+    retry 50 taken || fail "Alt+Enter $n without a window manager: the game did not take the window's real size"
+    retry 50 picture_in nowm$n 1280 || fail "Alt+Enter $n without a window manager: the picture is not all in the window (shot nowm$n.png)"
+    [ "$(geometry)" = 1280x960 ] || fail "without a window manager the window became $(geometry)"
+done
+xdotool key Escape
+wait_for_exit 10
+
+mkdir -p "$work/home"
+HOME="$work/home" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+trap 'kill "$wm_pid" 2>/dev/null || true; cleanup' EXIT
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+retry 100 wm_running || fail "openbox did not start: $(cat "$work/openbox.log")"
+start_game --drive-c "$FIXTURES/window"
+to_the_board
 retry 50 picture_in window 1280 || fail "the board and panel are not in the 1280x960 window"
 [ "$(geometry)" = 1280x960 ] || fail "the window opened at $(geometry), not 1280x960"
 
