@@ -304,8 +304,8 @@ void SdlHost::keyTestFoundNothing() {
 }
 
 // How long a key test that found nothing sleeps (a key wakes it at once).
-// While the picture keeps changing (the pause's flicker) it is shown at each
-// display refresh, 20 ms apart at most; otherwise the game wakes on the next
+// While the picture keeps changing (the pause's flicker) it is shown 25
+// times a second, each frame a picture of its own; otherwise the game wakes on the next
 // twentieth of a second of the clock. That is finer than the DOS clock the
 // game was made for (it moved in BIOS ticks of 55 ms), and the half-second
 // tick still falls on its hundredth: 50 hundredths are a whole number of
@@ -320,7 +320,7 @@ int SdlHost::idleSleepMs(Clock::time_point now) {
     const int sleep_ms = std::min(to_next_step, msUntilScreenChange(now));
     if (screenRevision() != revisionAtLastSleep) {
         revisionAtLastSleep = screenRevision();
-        return std::clamp(sleep_ms, 1, 20);
+        return std::clamp(sleep_ms, 1, 40);
     }
     return std::clamp(sleep_ms, 1, step_ms);
 }

@@ -93,18 +93,20 @@ ScaleRect changedRect(const uint8_t* now, const uint8_t* before, int width, int 
     while (first_row < end_row && !row_differs(first_row)) ++first_row;
     if (first_row == end_row) return {};
     while (!row_differs(end_row - 1)) --end_row;
-    int first_x = width, end_x = 0;
+    // Across, in bytes: the first and last that differ in any of those rows.
+    size_t first_byte = row_bytes, end_byte = 0;
     for (int y = first_row; y < end_row; ++y) {
         const uint8_t* a = now + static_cast<size_t>(y) * row_bytes;
         const uint8_t* b = before + static_cast<size_t>(y) * row_bytes;
-        if (std::memcmp(a, b, row_bytes) == 0) continue;
-        int x = 0;
-        while (x < first_x && std::memcmp(a + x * pixel_bytes, b + x * pixel_bytes, pixel_bytes) == 0) ++x;
-        first_x = std::min(first_x, x);
-        int e = width;
-        while (e > end_x && std::memcmp(a + (e - 1) * pixel_bytes, b + (e - 1) * pixel_bytes, pixel_bytes) == 0) --e;
-        end_x = std::max(end_x, e);
+        size_t i = 0;
+        while (i < first_byte && a[i] == b[i]) ++i;
+        first_byte = std::min(first_byte, i);
+        size_t e = row_bytes;
+        while (e > end_byte && a[e - 1] == b[e - 1]) --e;
+        end_byte = std::max(end_byte, e);
     }
+    const int first_x = static_cast<int>(first_byte) / pixel_bytes;
+    const int end_x = static_cast<int>((end_byte + pixel_bytes - 1) / pixel_bytes);
     return {first_x, first_row, end_x - first_x, end_row - first_row};
 }
 
