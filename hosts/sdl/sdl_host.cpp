@@ -303,26 +303,22 @@ void SdlHost::keyTestFoundNothing() {
     }
 }
 
-// How long a key test that found nothing sleeps (a key wakes it at once).
-// While the picture keeps changing (the pause's flicker) it is shown 25
-// times a second, each frame a picture of its own; otherwise the game wakes on the next
-// twentieth of a second of the clock. That is finer than the DOS clock the
-// game was made for (it moved in BIOS ticks of 55 ms), and the half-second
-// tick still falls on its hundredth: 50 hundredths are a whole number of
-// these 50 ms steps, so once a tick has run on a step every later one does
-// too. Waking only every 50 ms keeps a game in play near to no cost.
+// How long a key test that found nothing sleeps (a key wakes it at once):
+// to the next twentieth of a second of the clock, or sooner when a changed
+// picture is due at the next display refresh. Steps of 50 ms are finer than
+// the DOS clock the game was made for (it moved in BIOS ticks of 55 ms), and
+// the half-second tick still falls on its hundredth: 50 hundredths are a
+// whole number of steps, so once a tick has run on a step every later one
+// does too. A picture that keeps changing (the pause's flicker) is shown at
+// each step, 20 frames a second. Waking only every 50 ms keeps a game in
+// play near to no cost (0.55% of a core with 20 ms steps, 0.1-0.2% so).
 int SdlHost::idleSleepMs(Clock::time_point now) {
     const auto now_ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
     constexpr int step_ms = 50;
     const int to_next_step = step_ms - static_cast<int>(now_ms % step_ms);
-    const int sleep_ms = std::min(to_next_step, msUntilScreenChange(now));
-    if (screenRevision() != revisionAtLastSleep) {
-        revisionAtLastSleep = screenRevision();
-        return std::clamp(sleep_ms, 1, 40);
-    }
-    return std::clamp(sleep_ms, 1, step_ms);
+    return std::clamp(std::min(to_next_step, msUntilScreenChange(now)), 1, step_ms);
 }
 
 // The sound device opens once the first frame is shown, so that the menu

@@ -107,7 +107,6 @@ private:
     unsigned long presentedRevision = 0;
     bool presentedCursor = false;
     bool redrawNeeded = true;
-    unsigned long revisionAtLastSleep = 0;
     Clock::time_point lastPresent{};
     Clock::duration refreshInterval = std::chrono::microseconds(16667);
     Clock::time_point blinkEpoch{};
