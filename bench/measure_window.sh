@@ -11,12 +11,15 @@
 #   - key to the start of its tone: the first click after a silence and
 #     clicks in a run;
 #   - peak memory (VmHWM) and the number of threads.
+# Beside each CPU figure: the X server's CPU over the same time, the work of
+# showing what the game sent.
 #
 # The times come from the game itself: with VARNASTELLE_TRACE set it writes
 # a line "varnastelle-trace NAME NANOSECONDS [DETAIL]" on stderr at each
 # traced moment, on the system clock that `date +%s%N` reads here
 # (hosts/sdl/sdl_trace.h). "key" is a key press as the game's event loop
-# takes it from the X server; "tone" is the moment the first sample of a
+# takes it from the X server (and "sent", the moment this script hands it to
+# xdotool); "tone" is the moment the first sample of a
 # tone goes to the audio device: the time the audio callback ran plus the
 # sample's place in its buffer. A sound server plays a buffer some time
 # after it gets it; that part of the delay is the server's and is not in
@@ -26,7 +29,7 @@
 #   BUILD_DIR holds the varnastelle executable; SECONDS (default 20) is how
 #   long each CPU figure is measured. SDL_AUDIODRIVER (default dummy) and
 #   SDL_RENDER_DRIVER are handed to the game; STARTS (default 5) is how many
-#   starts the start-up figure is taken over.
+#   starts the start-up figure is taken over; STARTUP_ONLY=1 stops after it.
 set -euo pipefail
 build=$(cd "${1:?usage: measure_window.sh BUILD_DIR [SECONDS]}" && pwd)
 seconds=${2:-20}
@@ -60,32 +63,34 @@ for i in $(seq "$starts"); do
     wait_trace first-frame
     {
         echo "total $(ms "$t0" "$(trace_time first-frame)")"
-        last=$t0
+        # Each step from the one before, in the order they came.
         for step in main video window renderer audio first-frame; do
             at=$(trace_time $step)
-            [ -n "$at" ] || continue
-            echo "$step $(ms "$last" "$at")"
-            last=$at
-        done
+            [ -n "$at" ] && echo "$at $step"
+        done | sort -n | awk -v t0="$t0" '{ printf "%s %.1f\n", $2, ($1 - t0) / 1e6 - last; last = ($1 - t0) / 1e6 }'
     } >>"$work/startup"
     kill "$game_pid"
     wait "$game_pid" 2>/dev/null || true
     game_pid=
 done
-# The median of the starts, and each step's median.
+# The median of the starts, and each step's median (the sound device opens
+# after the first frame, when the game opens it then).
 echo "start to the menu drawn (median of $starts starts; min-max):"
-for step in total main video window renderer audio first-frame; do
+for step in total main video window renderer first-frame audio; do
     grep "^$step " "$work/startup" | cut -d' ' -f2 | sort -n >"$work/values" || continue
     case $step in
         total) label="start to menu drawn" ;;
         main) label="  exec, libraries" ;;
         first-frame) label="  to the first frame" ;;
+        audio) label="  audio (from the step before)" ;;
         *) label="  $step" ;;
     esac
     awk -v label="$label" '{ v[NR] = $1 }
         END { med = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
               printf "  %-22s %7.1f ms  (%.1f-%.1f)\n", label, med, v[1], v[NR] }' "$work/values"
 done
+
+[ -n "${STARTUP_ONLY:-}" ] && exit 0
 
 # ---- the game at play ----
 start_game --drive-c "$FIXTURES/window"
@@ -95,7 +100,7 @@ in_play() { shoot play && [ "$(graphics_pixel play 94 94)" = "${palette[5]}" ]; 
 retry 50 in_play || fail "the game did not reach the board"
 
 ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/${1:-$game_pid}/stat"; }
 # Run time of the threads alive now, in nanoseconds (finer than the ticks).
 cpu_ns() { cat /proc/"$game_pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
 max_threads=0
@@ -108,13 +113,14 @@ count_threads() {
 # measure_cpu LABEL: the game's CPU over $seconds, as a share of one core.
 measure_cpu() {
     count_threads
-    local t_before ns_before t_after ns_after
-    t_before=$(cpu_ticks) ns_before=$(cpu_ns)
+    local t_before ns_before x_before t_after ns_after x_after
+    t_before=$(cpu_ticks) ns_before=$(cpu_ns) x_before=$(cpu_ticks "$xvfb_pid")
     sleep "$seconds"
-    t_after=$(cpu_ticks) ns_after=$(cpu_ns)
+    t_after=$(cpu_ticks) ns_after=$(cpu_ns) x_after=$(cpu_ticks "$xvfb_pid")
     count_threads
     awk -v label="$1" -v t="$(( t_after - t_before ))" -v hz="$ticks" -v ns="$(( ns_after - ns_before ))" -v s="$seconds" \
-        'BEGIN { printf "%-34s %5.2f%% of one core (%d s; live threads by schedstat %.3f%%)\n", label, 100 * t / hz / s, s, 100 * ns / 1e9 / s }'
+        -v x="$(( x_after - x_before ))" \
+        'BEGIN { printf "%-36s %5.2f%% of one core (%d s; live threads by schedstat %.3f%%; the X server %.2f%%)\n", label, 100 * t / hz / s, s, 100 * ns / 1e9 / s, 100 * x / hz / s }'
 }
 
 # Play: past the first second, when anything left from the start has settled.
@@ -126,9 +132,12 @@ measure_cpu "CPU in play:"
 # a run, 0.3 s apart.
 keys s
 : >"$work/sent"
+# One xdotool for all the clicks, reading its commands as they come: the
+# time a click is sent is then not that of starting a program.
+coproc SENDER { exec xdotool -; }
 click() {  # KEY KIND
     echo "$(now_ns) $2" >>"$work/sent"
-    xdotool key "$1"
+    echo "key $1" >&"${SENDER[1]}"
 }
 for key in Right Left Right; do
     sleep 2.5
@@ -139,12 +148,15 @@ for key in Left Right Left Right Left Right; do
     click "$key" run
 done
 sleep 0.5
+eval "exec ${SENDER[1]}>&-"
+wait "$SENDER_PID" 2>/dev/null || true
 keys s
 # Each arrow key the game took (SDLK_RIGHT, SDLK_LEFT) with the first tone
 # after it, beside the moment the script sent it.
 awk '$1 == "varnastelle-trace" && $2 == "key" && ($4 == 1073741903 || $4 == 1073741904) { key = $3 }
      $1 == "varnastelle-trace" && $2 == "tone" && key != "" { print key, $3; key = "" }' "$work/stderr" >"$work/tones"
 paste -d' ' "$work/sent" "$work/tones" >"$work/clicks"
+awk '{ printf "%s%.1f", (NR > 1 ? " " : "key to tone, each click from the key taken (ms): "), ($4 - $3) / 1e6 } END { print "" }' "$work/clicks"
 [ "$(wc -l <"$work/tones")" = "$(wc -l <"$work/sent")" ] ||
     fail "$(wc -l <"$work/sent") clicks sent, $(wc -l <"$work/tones") key-and-tone pairs traced"
 awk '{ got = ($4 - $3) / 1e6; sent = ($4 - $1) / 1e6
