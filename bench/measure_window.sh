@@ -153,10 +153,15 @@ wait "$SENDER_PID" 2>/dev/null || true
 keys s
 # Each arrow key the game took (SDLK_RIGHT, SDLK_LEFT) with the first tone
 # after it, beside the moment the script sent it.
+# Beside each, how long the speaker had been silent before it (a beep of the
+# game's own, a forced planting, may come between the clicks).
 awk '$1 == "varnastelle-trace" && $2 == "key" && ($4 == 1073741903 || $4 == 1073741904) { key = $3 }
-     $1 == "varnastelle-trace" && $2 == "tone" && key != "" { print key, $3; key = "" }' "$work/stderr" >"$work/tones"
+     $1 == "varnastelle-trace" && $2 == "tone" {
+         if (key != "") print key, $3, (last == "" ? -1 : (key - last) / 1e9)
+         key = ""; last = $3
+     }' "$work/stderr" >"$work/tones"
 paste -d' ' "$work/sent" "$work/tones" >"$work/clicks"
-awk '{ printf "%s%.1f", (NR > 1 ? " " : "key to tone, each click from the key taken (ms): "), ($4 - $3) / 1e6 } END { print "" }' "$work/clicks"
+awk '{ printf "%s%.1f (%.1f s)", (NR > 1 ? ", " : "key to tone, each click from the key taken, ms (silence before it): "), ($4 - $3) / 1e6, $5 } END { print "" }' "$work/clicks"
 [ "$(wc -l <"$work/tones")" = "$(wc -l <"$work/sent")" ] ||
     fail "$(wc -l <"$work/sent") clicks sent, $(wc -l <"$work/tones") key-and-tone pairs traced"
 awk '{ got = ($4 - $3) / 1e6; sent = ($4 - $1) / 1e6

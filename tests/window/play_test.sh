@@ -111,7 +111,16 @@ done
 # The census awaits a line: the underline cursor blinks after the text.
 cursor_lit() { shoot blink && [ "$(cell_ink blink 33 1)" -gt 0 ]; }
 cursor_dark() { shoot blink && [ "$(cell_ink blink 33 1)" = 0 ]; }
-retry 10 cursor_lit && retry 10 cursor_dark && retry 10 cursor_lit || fail "census: no blinking cursor in column 33"
+# Shots at uneven moments (0 to 0.29 s apart), so that on a loaded machine
+# their rhythm cannot keep step with the blink's and see one phase only.
+unevenly() {
+    for _ in $(seq 20); do
+        "$@" && return 0
+        sleep "0.$(( RANDOM % 3 ))$(( RANDOM % 10 ))"
+    done
+    return 1
+}
+unevenly cursor_lit && unevenly cursor_dark && unevenly cursor_lit || fail "census: no blinking cursor in column 33"
 
 # Enter leaves the census; Esc ends the game. The farewell line, white on
 # blue, stays in the window for a moment (about 1.5 s, no key needed) and
