@@ -165,10 +165,10 @@ awk '{ printf "%s%.1f (%.1f s)", (NR > 1 ? ", " : "key to tone, each click from 
 [ "$(wc -l <"$work/tones")" = "$(wc -l <"$work/sent")" ] ||
     fail "$(wc -l <"$work/sent") clicks sent, $(wc -l <"$work/tones") key-and-tone pairs traced"
 awk '{ got = ($4 - $3) / 1e6; sent = ($4 - $1) / 1e6
-       k = $2; n[k]++; sg[k] += got; ss[k] += sent; if (got > mg[k]) mg[k] = got; if (sent > ms[k]) ms[k] = sent }
+       k = ($5 < 0 || $5 >= 1) ? "silence" : "run"; n[k]++; sg[k] += got; ss[k] += sent; if (got > mg[k]) mg[k] = got; if (sent > ms[k]) ms[k] = sent }
      END {
-        for (k in n) printf "key to tone, %-8s %d clicks: from the key taken %.1f ms (max %.1f); from the key sent %.1f ms (max %.1f)\n",
-            (k == "silence" ? "after 2.5 s silence," : "in a run,"), n[k], sg[k] / n[k], mg[k], ss[k] / n[k], ms[k]
+        for (k in n) printf "key to tone, %s %d clicks: from the key taken %.1f ms (max %.1f); from the key sent %.1f ms (max %.1f)\n",
+            (k == "silence" ? "after 1 s of silence or more," : "within 1 s of a tone,"), n[k], sg[k] / n[k], mg[k], ss[k] / n[k], ms[k]
      }' "$work/clicks" | sort
 
 # The pause (D): its message flickers until a key.
