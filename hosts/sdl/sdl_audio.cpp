@@ -53,11 +53,6 @@ bool SdlSpeaker::open() {
     return true;
 }
 
-bool SdlSpeaker::resting() {
-    std::lock_guard<std::mutex> guard(lock);
-    return threadResting;
-}
-
 // Where a change made now goes on the sample clock: half a buffer ahead of
 // the wall clock as matched to the audio thread, so that changes keep their
 // spacing; never before the next buffer, which the audio thread fills next.

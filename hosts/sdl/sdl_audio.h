@@ -41,9 +41,6 @@ public:
     // machine cannot stretch a 5 ms click.
     void gameWaited(int delay_ms);
 
-    // The audio thread is resting (see render).
-    bool resting();
-
 private:
     struct ToneEvent {
         int64_t atSample;  // on the speaker's own running sample clock
