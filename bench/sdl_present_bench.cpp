@@ -1,6 +1,6 @@
-// Presenting one frame in the window host: the screen converted to the
-// window's pixels, the texture updated, copied to the window (scaled 2x, or
-// to a 1000x750 window through the whole-factor texture) and presented.
+// Presenting one frame in the window host: the screen's changed part
+// scaled into the window's pixels (2x, or to a 1000x750 window with one
+// smooth step) and sent to the display.
 //
 // It opens a real window: on the X server in DISPLAY when there is one, else
 // SDL's offscreen video driver (SDL_VIDEODRIVER chooses otherwise; audio is
@@ -89,5 +89,23 @@ void BM_PresentTextScreen(benchmark::State& state) {
     present(state, *host, true);
 }
 BENCHMARK(BM_PresentTextScreen)->Unit(benchmark::kMicrosecond);
+
+// A blink of the text cursor: the cursor's cell only, on a full text screen.
+void BM_PresentCursorBlink(benchmark::State& state) {
+    auto host = openHost(1280, 960);
+    clearConsole();
+    for (int row = 0; row < consoleRows - 1; ++row) {
+        writeText("Help page text, a line of eighty characters or so, as the help pages show them.");
+        endLine();
+    }
+    host->present(false, true);
+    bool cursor = false;
+    for (auto _ : state) {
+        cursor = !cursor;
+        benchmark::DoNotOptimize(host->present(cursor, false));
+    }
+    state.SetLabel(host->rendererName());
+}
+BENCHMARK(BM_PresentCursorBlink)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

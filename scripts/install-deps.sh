@@ -18,7 +18,7 @@ windows=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w6
 package=(dpkg-dev file lintian desktop-file-utils appstream)
 web=(emscripten nodejs zip)
 tests=(libgtest-dev libgmock-dev libbenchmark-dev
-       xvfb xfonts-base xdotool imagemagick x11-utils sox
+       xvfb xfonts-base xdotool imagemagick x11-utils sox openbox
        clang libclang-rt-14-dev chromium wine64 unzip icoutils)
 
 case "$what" in

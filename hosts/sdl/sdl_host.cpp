@@ -16,6 +16,7 @@
 #include "hosts/common/host_system.h"
 #include "hosts/common/png_file.h"
 #include "hosts/sdl/sdl_renderer.h"
+#include "hosts/sdl/sdl_trace.h"
 #include "machine/console.h"
 #include "machine/cp437.h"
 #include "machine/graphics.h"
@@ -50,6 +51,27 @@ int x11ConnectionOf(SDL_Window* window) {
     return -1;
 }
 
+// The window's size as the X server has it; false under other video
+// drivers, where SDL's own idea of it is all there is.
+bool x11WindowSize(SDL_Window* window, int& width, int& height) {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(VARNA_HAVE_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    XWindowAttributes attributes{};
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 &&
+        XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0) {
+        width = attributes.width;
+        height = attributes.height;
+        return true;
+    }
+#else
+    (void)window;
+    (void)width;
+    (void)height;
+#endif
+    return false;
+}
+
 // Video drivers that open no window anyone can see. SDL falls back to them
 // when there is no display (over ssh, say), and the game would then wait
 // for keys that can never come.
@@ -60,7 +82,11 @@ bool showsNothing(const char* driver) {
 }  // namespace
 
 SdlHost::SdlHost(const WindowOptions& options) {
+    // The window's own pixels as SDL's window surface, never one that SDL
+    // makes through a renderer of its choice (OpenGL, where there is any).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(sdlError("cannot start SDL video"));
+    trace("video");
     // Asked for by name (SDL_VIDEODRIVER=offscreen for a test, say), such a
     // driver is used as it stands.
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
@@ -78,27 +104,28 @@ SdlHost::SdlHost(const WindowOptions& options) {
         SDL_Quit();
         throw std::runtime_error(error);
     }
+    trace("window");
     SDL_SetWindowMinimumSize(window, screenWidth / 4, screenHeight / 4);
-    renderer = createRenderer(window, softwareRenderer);
-    if (renderer == nullptr) {
-        const std::string error = sdlError("cannot draw in the window");
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-        throw std::runtime_error(error);
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr && *SDL_GetHint(SDL_HINT_RENDER_DRIVER) != '\0') {
+        renderer = createRenderer(window);
+        if (renderer == nullptr) {
+            const std::string error = sdlError("cannot draw in the window");
+            SDL_DestroyWindow(window);
+            SDL_Quit();
+            throw std::runtime_error(error);
+        }
     }
-    frameFormat = framePixelFormat(window, softwareRenderer);
+    trace("renderer");
     xConnection = x11ConnectionOf(window);
     readRefreshRate();
     SDL_StartTextInput();
-
-    // No sound device: the game goes on in silence.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !speakerDevice.open()) {
-        std::fprintf(stderr, "varnastelle: no sound (%s)\n", SDL_GetError());
-    }
+    // The sound device is opened once the first frame is on the screen
+    // (startSound): on a sound server that can take tens of milliseconds.
     pacing.restartBlink(msOf(Clock::now()));
 }
 
 SdlHost::~SdlHost() {
+    speakerDevice.close();
     dropTextures();
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (window != nullptr) SDL_DestroyWindow(window);
@@ -106,6 +133,7 @@ SdlHost::~SdlHost() {
 }
 
 std::string SdlHost::rendererName() const {
+    if (renderer == nullptr) return "window surface";
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return "?";
     return info.name;
@@ -166,6 +194,7 @@ void SdlHost::handleEvent(const SDL_Event& event) {
 }
 
 void SdlHost::handleKeyDown(const SDL_KeyboardEvent& key) {
+    trace("key", static_cast<long>(key.keysym.sym));
     const KeyAction action = mapKeyDown(key.keysym.sym, key.keysym.mod);
     dropText = action.dropText;
     if (playbackKeys != nullptr && action.kind != KeyAction::toggleFullscreen &&
@@ -200,6 +229,28 @@ void SdlHost::toggleFullscreen() {
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     readRefreshRate();
     pacing.redrawAll();
+    toggledAt = Clock::now();
+    sizeCheckDue = true;
+}
+
+// Full screen is the window manager's to give. Where there is none, SDL
+// takes the window for the size of the screen while it stays as it was, and
+// after the way back for the screen's size still: a picture drawn to SDL's
+// size would be cut off. So after a switch the window's size is asked of
+// the X server, and a window that has not become what SDL takes it for
+// within a quarter second is taken at its real size, out of full screen.
+void SdlHost::checkWindowSize(Clock::time_point now) {
+    constexpr auto settleTime = std::chrono::milliseconds(250);
+    if (now - toggledAt < settleTime) return;
+    sizeCheckDue = false;
+    int real_w = 0, real_h = 0, sdl_w = 0, sdl_h = 0;
+    if (!x11WindowSize(window, real_w, real_h)) return;
+    SDL_GetWindowSize(window, &sdl_w, &sdl_h);
+    if (real_w == sdl_w && real_h == sdl_h) return;
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowSize(window, real_w, real_h);
+    pacing.redrawAll();
+    trace("window-size-taken", real_w);
 }
 
 // Print Screen: the screen as it is, into the current folder.
@@ -229,9 +280,11 @@ void SdlHost::saveScreenshot() {
 void SdlHost::keyTestFoundNothing() {
     // The clock is read once for all of this: the game tests the keyboard
     // a hundred times a second.
+    speakerDevice.flush();
     const auto now = Clock::now();
+    if (sizeCheckDue) checkWindowSize(now);
     if (presentIfDue(now)) pumpDue = true;  // drawing may have read events into Xlib's queue
-    speakerDevice.restWhenQuiet(now);
+    if (!speakerDevice.opened() && framesShown > 0) openSpeaker();
     if (xConnection < 0) {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, idleSleepMs(now)) != 0) {
@@ -258,30 +311,39 @@ void SdlHost::keyTestFoundNothing() {
 #endif
 }
 
-// How long a key test that found nothing sleeps (a key wakes it at once).
-// While the picture keeps changing (the pause's flicker) the game polls
-// briskly; otherwise it wakes on the next even hundredth of the clock. That
-// is finer than the DOS clock the game was made for (it moved in BIOS ticks
-// of 55 ms), and the half-second tick still falls on its hundredth: 50
-// hundredths are a whole number of these 20 ms steps, so once a tick has
-// run on an even hundredth every later one does too. Waking only every
-// 20 ms halves the cost of a game in play (1.0% of a core to 0.55% under
-// Xvfb here).
+// How long a key test that found nothing sleeps (a key wakes it at once):
+// to the next twentieth of a second of the clock, or sooner when a changed
+// picture is due at the next display refresh. Steps of 50 ms are finer than
+// the DOS clock the game was made for (it moved in BIOS ticks of 55 ms), and
+// the half-second tick still falls on its hundredth: 50 hundredths are a
+// whole number of steps, so once a tick has run on a step every later one
+// does too. A picture that keeps changing (the pause's flicker) is shown at
+// each step, 20 frames a second. Waking only every 50 ms keeps a game in
+// play near to no cost (0.55% of a core with 20 ms steps, 0.1-0.2% so).
 int SdlHost::idleSleepMs(Clock::time_point now) {
-    if (pacing.screenMovedSinceLastSleep(currentScreenState())) return 2;
     const auto now_ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
-    const int to_next_step = 20 - static_cast<int>(now_ms % 20);
-    return std::clamp(std::min(to_next_step, msUntilScreenChange(now)), 1, 20);
+    constexpr int step_ms = 50;
+    const int to_next_step = step_ms - static_cast<int>(now_ms % step_ms);
+    return std::clamp(std::min(to_next_step, msUntilScreenChange(now)), 1, step_ms);
+}
+
+// The sound device opens once the first frame is shown, so that the menu
+// comes up without waiting for it.
+void SdlHost::openSpeaker() {
+    if (!speakerDevice.open()) std::fprintf(stderr, "varnastelle: no sound (%s)\n", SDL_GetError());
+    trace("audio");
 }
 
 void SdlHost::waitForKey() {
+    speakerDevice.flush();
     for (;;) {
         pumpEvents();
         if (keysWaiting() > 0) return;
+        if (sizeCheckDue) checkWindowSize(Clock::now());
         presentIfDue(Clock::now());
-        speakerDevice.restWhenQuiet(Clock::now());
+        if (!speakerDevice.opened() && framesShown > 0) openSpeaker();
         const int timeout = std::clamp(msUntilScreenChange(Clock::now()), 1, 100);
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, timeout) != 0) handleEvent(event);
@@ -289,6 +351,7 @@ void SdlHost::waitForKey() {
 }
 
 TimeOfDay SdlHost::timeOfDay() {
+    speakerDevice.flush();
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     // The game reads the clock a hundred times a second; the local time is
@@ -318,7 +381,10 @@ void SdlHost::delay(int delay_ms) {
     }
 }
 
-void SdlHost::speaker(int frequency_hz) { speakerDevice.sound(frequency_hz); }
+void SdlHost::speaker(int frequency_hz) {
+    if (!speakerDevice.opened()) openSpeaker();
+    speakerDevice.sound(frequency_hz);
+}
 
 // What the game left on the text screen, as the DOS prompt showed it once the
 // program had ended: each row to the last one with anything on it, without
@@ -339,6 +405,7 @@ std::string consoleText() {
 }
 
 void SdlHost::farewell() {
+    speakerDevice.flush();
     if (!inGraphicsMode()) {
         std::fputs(consoleText().c_str(), stdout);
         std::fflush(stdout);

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <chrono>
 #include <ctime>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include "hosts/common/screen_pacing.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_keymap.h"
+#include "hosts/sdl/sdl_scale.h"
 #include "machine/host.h"
 #include "machine/screen_image.h"
 
@@ -62,7 +64,8 @@ public:
     // window's own keys, Alt+Enter and Print Screen, still work).
     void routeKeysTo(PlaybackKeys* keys) { playbackKeys = keys; }
 
-    // SDL's name of the renderer in use ("software", "opengl", ...).
+    // What the screen is drawn with: "window surface" (the window's own
+    // pixels), or SDL's name of the renderer SDL_RENDER_DRIVER chose.
     std::string rendererName() const;
     SDL_Window* sdlWindow() const { return window; }
 
@@ -74,6 +77,7 @@ private:
     void handleKeyDown(const SDL_KeyboardEvent& key);
     void keyArrived();
     void toggleFullscreen();
+    void checkWindowSize(Clock::time_point now);
     void saveScreenshot();
 
     // The steady clock in the milliseconds the pacing of frames counts in.
@@ -81,28 +85,46 @@ private:
         return std::chrono::duration<double, std::milli>(time.time_since_epoch()).count();
     }
     int idleSleepMs(Clock::time_point now);
+    void openSpeaker();
     bool presentIfDue(Clock::time_point now);  // true when a frame went to the window
     int msUntilScreenChange(Clock::time_point now) const;
     void dropTextures();
     void readRefreshRate();
 
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    bool softwareRenderer = false;  // SDL's own, into the window's pixels
-    Uint32 frameFormat = SDL_PIXELFORMAT_RGB888;
-    SDL_Texture* frame = nullptr;   // the screen as it is, 640x480 or 640x400
-    SDL_Texture* scaled = nullptr;  // the screen scaled by whole factors
-    int frameWidth = 0, frameHeight = 0;
-    int scaledWidth = 0, scaledHeight = 0;
-    ScreenImage image;
+    SDL_Renderer* renderer = nullptr;    // only when SDL_RENDER_DRIVER asks for one
+    SDL_Texture* areaTexture = nullptr;  // the renderer's copy of the 4:3 area
+    int areaTextureWidth = 0, areaTextureHeight = 0;
+
     // The picture in the window: graphics mode's colour numbers, or text
-    // mode's RGB bytes as renderScreen made them.
+    // mode's RGB bytes as renderScreen made them, and where it went.
     std::vector<uint8_t> presentedPixels;
     bool presentedGraphics = false;
+    unsigned long framesShown = 0;
+    SDL_Surface* presentedSurface = nullptr;
+    int presentedOutputWidth = 0, presentedOutputHeight = 0;
+    // The same picture as 0x00RRGGBB, scaled from.
+    std::vector<uint32_t> source;
+    int sourceWidth = 0, sourceHeight = 0;
+    SharpScaler scaler;
+    std::vector<uint32_t> scratch;  // for a window of another pixel format
+
+    struct TextImage {
+        ScreenImage image;
+        unsigned long revision = 0;
+        bool valid = false;
+    };
+    std::array<TextImage, 2> textImages;  // without and with the cursor
+    const ScreenImage& textImage(bool show_cursor);
+    void scaleInto(const ScaleRect& drawn, Uint32 format, void* pixels, int pitch);
+    bool presentIntoWindow(SDL_Surface* surface, const SDL_Rect& area, const ScaleRect& drawn, bool whole);
+    bool presentThroughRenderer(const SDL_Rect& area, ScaleRect drawn);
 
     ScreenPacing pacing;  // at most one frame per display refresh
 
-    int xConnection = -1;  // the X server's socket, when the window is on X
+    int xConnection = -1;       // the X server's socket, when the window is on X
+    bool sizeCheckDue = false;  // after a switch to full screen or back
+    Clock::time_point toggledAt{};
     bool pumpDue = true;
     Clock::time_point nextPump{};
 

@@ -14,6 +14,7 @@
 #include "hosts/common/recording_host.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_playback.h"
+#include "hosts/sdl/sdl_trace.h"
 #include "machine/dos_files.h"
 #include "machine/machine.h"
 #include "machine/power_on.h"
@@ -137,6 +138,7 @@ RecordedCall endOfGame(int exit_code, bool stopped_by_player) {
 
 int main(int argc, char** argv) {
     useParentConsole();
+    trace("main");
     const Options options = parseOptions(argc, argv);
     const std::string drive_c = options.driveC.empty() ? defaultDriveC() : options.driveC;
 

@@ -1,6 +1,7 @@
-// Presenting the machine's screen in the window: the choice of renderer,
-// the conversion of the screen's pixels, and the frame shown at most once
-// per display refresh.
+// Presenting the machine's screen in the window: where it is drawn (the
+// window's own pixels, or a renderer's texture when SDL_RENDER_DRIVER asks
+// for one), the screen scaled crisply to the window's 4:3 area, only what
+// changed, at most once per display refresh.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -8,107 +9,28 @@
 #include "hosts/common/screen_pacing.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_renderer.h"
+#include "hosts/sdl/sdl_trace.h"
 #include "machine/console.h"
 #include "machine/graphics.h"
 #include "machine/machine.h"
 
 namespace {
 
-int softwareRenderDriver() {
-    for (int index = 0; index < SDL_GetNumRenderDrivers(); ++index) {
-        SDL_RendererInfo info{};
-        if (SDL_GetRenderDriverInfo(index, &info) == 0 && info.name != nullptr &&
-            std::string_view(info.name) == "software") {
-            return index;
-        }
-    }
-    return -1;
-}
+bool isXrgb8888(Uint32 format) { return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888; }
 
 }  // namespace
 
-// SDL's software renderer, drawing straight into the window's own pixels.
-// The game presents a few frames a second at most, so a graphics card has
-// nothing to speed up, and asking for one would load OpenGL (tens of
-// megabytes) and, under X, make SDL swap the window for a new one.
-// SDL_RENDER_DRIVER still chooses another, as SDL lets it.
-SDL_Renderer* createRenderer(SDL_Window* window, bool& software) {
+// By default the window's own pixels, which SDL keeps from one frame to the
+// next: only the changed part of the window is drawn and sent to the
+// display. The game presents a few frames a second at most, so a graphics
+// card has nothing to speed up, and asking for one would load OpenGL (tens
+// of megabytes, even to learn that it draws with the processor). With
+// SDL_RENDER_DRIVER set, that renderer is used, as SDL lets it choose.
+SDL_Renderer* createRenderer(SDL_Window* window) {
     const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (chosen != nullptr && *chosen != '\0') {
-        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-        SDL_RendererInfo info{};
-        software = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
-                   (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        return renderer;
-    }
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    software = true;
-    return SDL_CreateRenderer(window, softwareRenderDriver(), 0);
+    if (chosen == nullptr || *chosen == '\0') return nullptr;
+    return SDL_CreateRenderer(window, -1, 0);
 }
-
-// The frame texture's format: the window's own where SDL's software
-// renderer copies into it (a copy between equal formats is the fast one),
-// else 32-bit RGB, which every renderer takes as it stands.
-Uint32 framePixelFormat(SDL_Window* window, bool software) {
-    const Uint32 window_format = SDL_GetWindowPixelFormat(window);
-    if (software && SDL_BYTESPERPIXEL(window_format) == 4 && !SDL_ISPIXELFORMAT_ALPHA(window_format) &&
-        !SDL_ISPIXELFORMAT_INDEXED(window_format)) {
-        return window_format;
-    }
-    return SDL_PIXELFORMAT_RGB888;
-}
-
-namespace {
-
-// Rows first_row .. end_row-1 of the screen's RGB bytes into a texture of
-// that format (pixels: the first of those rows).
-void convertFrame(const ScreenImage& image, int first_row, int end_row, Uint32 format, void* pixels, int pitch) {
-    const uint8_t* from = image.rgb.data() + static_cast<ptrdiff_t>(first_row) * image.width * 3;
-    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-        for (int y = first_row; y < end_row; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) +
-                                                  static_cast<ptrdiff_t>(y - first_row) * pitch);
-            for (int x = 0; x < image.width; ++x, from += 3) {
-                row[x] = 0xFF000000u | Uint32{from[0]} << 16 | Uint32{from[1]} << 8 | Uint32{from[2]};
-            }
-        }
-        return;
-    }
-    SDL_ConvertPixels(image.width, end_row - first_row, SDL_PIXELFORMAT_RGB24, from, image.width * 3, format, pixels,
-                      pitch);
-}
-
-// Rows first_row .. end_row-1 of the framebuffer's colour numbers into a
-// texture of that format, through the palette; scratch holds RGB bytes on
-// the way for formats other than 32-bit RGB.
-void convertColourNumbers(const uint8_t* colours, int first_row, int end_row, Uint32 format, void* pixels, int pitch,
-                          ScreenImage& scratch) {
-    const auto& palette = vgaPalette();
-    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-        std::array<Uint32, 16> lookup{};
-        for (size_t i = 0; i < lookup.size(); ++i) lookup[i] = 0xFF000000u | palette[i];
-        for (int y = first_row; y < end_row; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) +
-                                                  static_cast<ptrdiff_t>(y - first_row) * pitch);
-            const uint8_t* from = colours + static_cast<ptrdiff_t>(y) * screenWidth;
-            for (int x = 0; x < screenWidth; ++x) row[x] = lookup[from[x] & 15];
-        }
-        return;
-    }
-    scratch.rgb.resize(static_cast<size_t>(screenWidth) * screenHeight * 3);
-    for (int y = first_row; y < end_row; ++y) {
-        for (int x = 0; x < screenWidth; ++x) {
-            const uint32_t rgb = palette[colours[y * screenWidth + x] & 15];
-            uint8_t* to = scratch.rgb.data() + (static_cast<size_t>(y) * screenWidth + x) * 3;
-            to[0] = static_cast<uint8_t>(rgb >> 16);
-            to[1] = static_cast<uint8_t>(rgb >> 8);
-            to[2] = static_cast<uint8_t>(rgb);
-        }
-    }
-    convertFrame(scratch, first_row, end_row, format, pixels, pitch);
-}
-
-}  // namespace
 
 // ---- presenting ----
 
@@ -127,125 +49,208 @@ bool SdlHost::presentIfDue(Clock::time_point now) {
 }
 
 void SdlHost::dropTextures() {
-    if (frame != nullptr) SDL_DestroyTexture(frame);
-    if (scaled != nullptr) SDL_DestroyTexture(scaled);
-    frame = scaled = nullptr;
+    if (areaTexture != nullptr) SDL_DestroyTexture(areaTexture);
+    areaTexture = nullptr;
+    areaTextureWidth = areaTextureHeight = 0;
     presentedPixels.clear();
-    frameWidth = frameHeight = scaledWidth = scaledHeight = 0;
+}
+
+namespace {
+
+// The changed part of two pictures of width x height pixels of
+// pixel_bytes each: the smallest rectangle holding every pixel that differs.
+ScaleRect changedRect(const uint8_t* now, const uint8_t* before, int width, int height, int pixel_bytes) {
+    const size_t row_bytes = static_cast<size_t>(width) * pixel_bytes;
+    int first_row = 0, end_row = height;
+    auto row_differs = [&](int y) {
+        const size_t at = static_cast<size_t>(y) * row_bytes;
+        return std::memcmp(now + at, before + at, row_bytes) != 0;
+    };
+    while (first_row < end_row && !row_differs(first_row)) ++first_row;
+    if (first_row == end_row) return {};
+    while (!row_differs(end_row - 1)) --end_row;
+    // Across, in bytes: the first and last that differ in any of those rows.
+    size_t first_byte = row_bytes, end_byte = 0;
+    for (int y = first_row; y < end_row; ++y) {
+        const uint8_t* a = now + static_cast<size_t>(y) * row_bytes;
+        const uint8_t* b = before + static_cast<size_t>(y) * row_bytes;
+        size_t i = 0;
+        while (i < first_byte && a[i] == b[i]) ++i;
+        first_byte = std::min(first_byte, i);
+        size_t e = row_bytes;
+        while (e > end_byte && a[e - 1] == b[e - 1]) --e;
+        end_byte = std::max(end_byte, e);
+    }
+    const int first_x = static_cast<int>(first_byte) / pixel_bytes;
+    const int end_x = static_cast<int>((end_byte + pixel_bytes - 1) / pixel_bytes);
+    return {first_x, first_row, end_x - first_x, end_row - first_row};
+}
+
+}  // namespace
+
+// The text screen as renderScreen draws it, with or without the cursor:
+// each kept until the console changes, so that a blink draws nothing anew.
+const ScreenImage& SdlHost::textImage(bool show_cursor) {
+    TextImage& cached = textImages[show_cursor ? 1 : 0];
+    if (!cached.valid || cached.revision != screenRevision()) {
+        renderScreen(cached.image, show_cursor);
+        cached.revision = screenRevision();
+        cached.valid = true;
+    }
+    return cached.image;
 }
 
 // Graphics (640x480) and text mode (640x400, as a VGA stretches it) fill the
-// same 4:3 area of the window, centred. Crisp at any size: the screen is
-// first enlarged by whole factors with nearest-neighbour, then smoothed to
-// the area's exact size.
+// same 4:3 area of the window, centred, between black bars. The window's
+// size is read afresh each time: a change of it (a resize, full screen and
+// back) draws everything anew.
 bool SdlHost::present(bool show_cursor, bool always) {
-    // Graphics mode is taken from the framebuffer's colour numbers as they
-    // stand; text mode as renderScreen draws the console.
+    // Graphics mode is compared as the framebuffer's colour numbers, text
+    // mode as renderScreen draws the console.
     const bool graphics = inGraphicsMode();
-    const uint8_t* source = nullptr;
-    size_t row_bytes = 0;
+    const uint8_t* picture = nullptr;
+    int width = screenWidth, height = screenHeight, pixel_bytes = 1;
     if (graphics) {
-        image.width = screenWidth;
-        image.height = screenHeight;
-        source = framebufferPixels();
-        row_bytes = screenWidth;
+        picture = framebufferPixels();
     } else {
-        renderScreen(image, show_cursor);
-        source = image.rgb.data();
-        row_bytes = static_cast<size_t>(image.width) * 3;
+        const ScreenImage& text = textImage(show_cursor);
+        picture = text.rgb.data();
+        width = text.width;
+        height = text.height;
+        pixel_bytes = 3;
     }
-    const size_t bytes = row_bytes * static_cast<size_t>(image.height);
+    const size_t bytes = static_cast<size_t>(width) * height * pixel_bytes;
 
-    // The play screen is drawn afresh at every tick, mostly as it was: a
-    // picture equal to the one in the window is not sent again, and of one
-    // that changed only the rows from the first to the last changed one
-    // are converted (and, where the renderer draws into the window's own
-    // pixels, copied).
-    int first_row = 0, end_row = image.height;
-    const bool comparable = frame != nullptr && image.width == frameWidth && image.height == frameHeight &&
-                            presentedGraphics == graphics && presentedPixels.size() == bytes;
-    if (!always && comparable) {
-        auto row_differs = [&](int y) {
-            const size_t at = static_cast<size_t>(y) * row_bytes;
-            return std::memcmp(source + at, presentedPixels.data() + at, row_bytes) != 0;
-        };
-        while (first_row < end_row && !row_differs(first_row)) ++first_row;
-        if (first_row == end_row) return false;
-        while (!row_differs(end_row - 1)) --end_row;
-    }
-    if (!comparable) {
-        first_row = 0;
-        end_row = image.height;
-    }
-    presentedPixels.resize(bytes);
-    std::memcpy(presentedPixels.data() + static_cast<size_t>(first_row) * row_bytes,
-                source + static_cast<size_t>(first_row) * row_bytes,
-                static_cast<size_t>(end_row - first_row) * row_bytes);
-    presentedGraphics = graphics;
-
-    if (frame == nullptr || frameWidth != image.width || frameHeight != image.height) {
-        if (frame != nullptr) SDL_DestroyTexture(frame);
-        frame = SDL_CreateTexture(renderer, frameFormat, SDL_TEXTUREACCESS_STREAMING, image.width, image.height);
-        if (frame == nullptr) return false;
-        SDL_SetTextureScaleMode(frame, SDL_ScaleModeNearest);
-        frameWidth = image.width;
-        frameHeight = image.height;
-    }
-    const SDL_Rect rows{0, first_row, image.width, end_row - first_row};
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(frame, &rows, &pixels, &pitch) != 0) return false;
-    if (graphics) {
-        convertColourNumbers(source, first_row, end_row, frameFormat, pixels, pitch, image);
-    } else {
-        convertFrame(image, first_row, end_row, frameFormat, pixels, pitch);
-    }
-    SDL_UnlockTexture(frame);
-
+    // Where it goes, and how big that is now.
+    SDL_Surface* surface = nullptr;
     int output_w = 0, output_h = 0;
-    SDL_GetRendererOutputSize(renderer, &output_w, &output_h);
+    if (renderer != nullptr) {
+        if (SDL_GetRendererOutputSize(renderer, &output_w, &output_h) != 0) return false;
+    } else {
+        surface = SDL_GetWindowSurface(window);
+        if (surface == nullptr) return false;
+        output_w = surface->w;
+        output_h = surface->h;
+    }
+    if (output_w <= 0 || output_h <= 0) return false;
     SDL_Rect area{0, 0, output_w, output_h};
     if (output_w * 3 >= output_h * 4) {
-        area.w = output_h * 4 / 3;
+        area.w = std::max(1, output_h * 4 / 3);
     } else {
-        area.h = output_w * 3 / 4;
+        area.h = std::max(1, output_w * 3 / 4);
     }
     area.x = (output_w - area.w) / 2;
     area.y = (output_h - area.h) / 2;
 
-    int factor_x = std::max(1, area.w / image.width);
-    int factor_y = std::max(1, area.h / image.height);
-    if (image.height == screenHeight) factor_x = factor_y = std::min(factor_x, factor_y);  // square pixels
-    const int target_w = image.width * factor_x;
-    const int target_h = image.height * factor_y;
+    const bool same_place =
+        surface == presentedSurface && output_w == presentedOutputWidth && output_h == presentedOutputHeight;
+    const bool comparable = same_place && presentedGraphics == graphics && presentedPixels.size() == bytes &&
+                            sourceWidth == width && sourceHeight == height;
+    const bool whole = always || !comparable;
+    ScaleRect changed{0, 0, width, height};
+    if (!whole) {
+        changed = changedRect(picture, presentedPixels.data(), width, height, pixel_bytes);
+        if (changed.empty()) return false;
+    }
+    presentedPixels.resize(bytes);
+    for (int y = changed.y; y < changed.y + changed.h; ++y) {
+        const size_t at = (static_cast<size_t>(y) * width + changed.x) * pixel_bytes;
+        std::memcpy(presentedPixels.data() + at, picture + at, static_cast<size_t>(changed.w) * pixel_bytes);
+    }
+    presentedGraphics = graphics;
+    presentedSurface = surface;
+    presentedOutputWidth = output_w;
+    presentedOutputHeight = output_h;
 
-    // When the whole factors fill the area exactly (a 2x window), one
-    // nearest-neighbour copy is all it takes.
-    const bool exact = target_w == area.w && target_h == area.h;
-    // SDL's software renderer keeps the window's pixels from one frame to
-    // the next: there only the changed rows are copied.
-    if (exact && softwareRenderer && (first_row > 0 || end_row < image.height)) {
-        const SDL_Rect to{area.x, area.y + first_row * factor_y, area.w, rows.h * factor_y};
-        SDL_RenderCopy(renderer, frame, &rows, &to);
-        SDL_RenderPresent(renderer);
-        return true;
+    // The changed pixels as 0x00RRGGBB, the scaler's input.
+    sourceWidth = width;
+    sourceHeight = height;
+    source.resize(static_cast<size_t>(width) * height);
+    const auto& palette = vgaPalette();
+    for (int y = changed.y; y < changed.y + changed.h; ++y) {
+        uint32_t* to = source.data() + static_cast<size_t>(y) * width;
+        const uint8_t* from = picture + static_cast<size_t>(y) * width * pixel_bytes;
+        if (graphics) {
+            for (int x = changed.x; x < changed.x + changed.w; ++x) to[x] = palette[from[x] & 15];
+        } else {
+            for (int x = changed.x; x < changed.x + changed.w; ++x) {
+                const uint8_t* rgb = from + x * 3;
+                to[x] = uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | uint32_t{rgb[2]};
+            }
+        }
     }
-    bool through_target = !exact && SDL_RenderTargetSupported(renderer) == SDL_TRUE;
-    if (through_target && (scaled == nullptr || scaledWidth != target_w || scaledHeight != target_h)) {
-        if (scaled != nullptr) SDL_DestroyTexture(scaled);
-        scaled = SDL_CreateTexture(renderer, frameFormat, SDL_TEXTUREACCESS_TARGET, target_w, target_h);
-        scaledWidth = target_w;
-        scaledHeight = target_h;
-        if (scaled != nullptr) SDL_SetTextureScaleMode(scaled, SDL_ScaleModeLinear);
+
+    if (!scaler.configuredFor(width, height, area.w, area.h, graphics)) {
+        scaler.configure(width, height, area.w, area.h, graphics);
     }
-    through_target = through_target && scaled != nullptr && SDL_SetRenderTarget(renderer, scaled) == 0;
-    if (through_target) {
-        SDL_RenderCopy(renderer, frame, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer, nullptr);
+    const ScaleRect drawn = whole ? ScaleRect{0, 0, area.w, area.h} : scaler.areaCovering(changed);
+    if (drawn.empty()) return false;
+    const bool ok =
+        renderer != nullptr ? presentThroughRenderer(area, drawn) : presentIntoWindow(surface, area, drawn, whole);
+    if (ok && framesShown++ == 0) trace("first-frame");
+    return ok;
+}
+
+// drawn (in the area's pixels) scaled into memory of the given format.
+void SdlHost::scaleInto(const ScaleRect& drawn, Uint32 format, void* pixels, int pitch) {
+    if (isXrgb8888(format)) {
+        scaler.scale(source.data(), sourceWidth, drawn, static_cast<uint32_t*>(pixels), pitch / 4);
+        return;
     }
+    scratch.resize(static_cast<size_t>(drawn.w) * drawn.h);
+    scaler.scale(source.data(), sourceWidth, drawn, scratch.data(), drawn.w);
+    SDL_ConvertPixels(drawn.w, drawn.h, SDL_PIXELFORMAT_RGB888, scratch.data(), drawn.w * 4, format, pixels, pitch);
+}
+
+bool SdlHost::presentIntoWindow(SDL_Surface* surface, const SDL_Rect& area, const ScaleRect& drawn, bool whole) {
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    if (whole) {
+        // Black bars beside or above and below the area.
+        const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+        const SDL_Rect bars[4] = {{0, 0, surface->w, area.y},
+                                  {0, area.y + area.h, surface->w, surface->h - area.y - area.h},
+                                  {0, area.y, area.x, area.h},
+                                  {area.x + area.w, area.y, surface->w - area.x - area.w, area.h}};
+        for (const SDL_Rect& bar : bars) {
+            if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+        }
+    }
+    const int bytes_per_pixel = surface->format->BytesPerPixel;
+    auto* at = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(area.y + drawn.y) * surface->pitch +
+               static_cast<ptrdiff_t>(area.x + drawn.x) * bytes_per_pixel;
+
+    scaleInto(drawn, surface->format->format, at, surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (whole) return SDL_UpdateWindowSurface(window) == 0;
+    const SDL_Rect rect{area.x + drawn.x, area.y + drawn.y, drawn.w, drawn.h};
+    return SDL_UpdateWindowSurfaceRects(window, &rect, 1) == 0;
+}
+
+// A renderer keeps a texture of the area's size; the changed part is
+// scaled into it, and the whole is copied to the window at each frame (a
+// renderer's window pixels do not last from one frame to the next).
+bool SdlHost::presentThroughRenderer(const SDL_Rect& area, ScaleRect drawn) {
+    if (areaTexture == nullptr || areaTextureWidth != area.w || areaTextureHeight != area.h) {
+        if (areaTexture != nullptr) SDL_DestroyTexture(areaTexture);
+        areaTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, area.w, area.h);
+        areaTextureWidth = area.w;
+        areaTextureHeight = area.h;
+        if (areaTexture == nullptr) {
+            presentedPixels.clear();
+            return false;
+        }
+        SDL_SetTextureScaleMode(areaTexture, SDL_ScaleModeNearest);
+        drawn = {0, 0, area.w, area.h};  // a new texture holds nothing yet
+    }
+    const SDL_Rect rect{drawn.x, drawn.y, drawn.w, drawn.h};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(areaTexture, &rect, &pixels, &pitch) != 0) return false;
+    scaleInto(drawn, SDL_PIXELFORMAT_RGB888, pixels, pitch);
+    SDL_UnlockTexture(areaTexture);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, through_target ? scaled : frame, nullptr, &area);
+    SDL_RenderCopy(renderer, areaTexture, nullptr, &area);
     SDL_RenderPresent(renderer);
     return true;
 }

@@ -25,6 +25,11 @@ for cell in "3 1" "8 1" "41 1" "60 1" "80 25" "40 12"; do
     [ "$(cell_ink menu $cell)" = 0 ] || fail "menu: cell $cell is not blank"
 done
 [ "$(cell_max menu 1 1)" = "255 255 255" ] || fail "menu: the text is not white: $(cell_max menu 1 1)"
+# Crisp: the 640x400 text screen is drawn at 2x across and 2.4 down, with
+# only the 16 colours but where two rows of the screen meet inside a row of
+# the window, and no two such rows together.
+found=$(crisp menu) || fail "menu: the text is blurred: $found"
+echo "menu: $found"
 cell_shape menu 1 1 "$work/one.png"
 cell_shape menu 1 2 "$work/two.png"
 same_shape "$work/one.png" "$work/two.png" && fail "menu: 1 and 2 look the same"
@@ -87,6 +92,8 @@ rgb=$(cell_max help 1 23)
 [ "$rgb" = "170 0 0" ] || fail "help: the page label is not red: $rgb"
 [ "$(cell_max help 25 1)" = "255 255 255" ] || fail "help: the heading is not white"
 [ "$(cell_ink help 24 1)" = 0 ] || fail "help: the heading does not start in column 25"
+found=$(crisp help) || fail "help: the text is blurred: $found"
+echo "help: $found"
 
 # Esc goes back to play, F5 shows the census: all 16 colours are on this
 # board, so the line reads "1 " sixteen times.
@@ -104,7 +111,16 @@ done
 # The census awaits a line: the underline cursor blinks after the text.
 cursor_lit() { shoot blink && [ "$(cell_ink blink 33 1)" -gt 0 ]; }
 cursor_dark() { shoot blink && [ "$(cell_ink blink 33 1)" = 0 ]; }
-retry 10 cursor_lit && retry 10 cursor_dark && retry 10 cursor_lit || fail "census: no blinking cursor in column 33"
+# Shots at uneven moments (0 to 0.29 s apart), so that on a loaded machine
+# their rhythm cannot keep step with the blink's and see one phase only.
+unevenly() {
+    for _ in $(seq 20); do
+        "$@" && return 0
+        sleep "0.$(( RANDOM % 3 ))$(( RANDOM % 10 ))"
+    done
+    return 1
+}
+unevenly cursor_lit && unevenly cursor_dark && unevenly cursor_lit || fail "census: no blinking cursor in column 33"
 
 # Enter leaves the census; Esc ends the game. The farewell line, white on
 # blue, stays in the window for a moment (about 1.5 s, no key needed) and

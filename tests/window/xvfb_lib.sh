@@ -30,11 +30,12 @@ fail() {
 
 # An X server on a free display, 1600x1200 so that the window opens at 2x.
 # SDL's message box draws its text with a core X font: the server gets the
-# misc fonts of xfonts-base besides its built-in ones.
+# misc fonts of xfonts-base besides its built-in ones. -noreset: the server
+# stays up as it is when its last client leaves (a test may start another).
 x_fonts=/usr/share/fonts/X11/misc
 start_xvfb() {
     [ -f "$x_fonts/fonts.dir" ] || fail "no X fonts in $x_fonts (scripts/install-deps.sh test installs xfonts-base)"
-    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -fp "$x_fonts,built-ins" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset -fp "$x_fonts,built-ins" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break
@@ -125,6 +126,12 @@ cell_shape() {
 
 same_shape() {  # two cell_shape pictures
     [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]
+}
+
+# crisp NAME: the shot shows the screen crisply scaled (crisp_check.cpp);
+# prints what it found.
+crisp() {
+    "${CRISP_CHECK:?path of the crisp_check helper}" "$work/$1.rgb" "$WIDTH" "$(identify -format %h "$SHOTS/$1.png")"
 }
 
 # retry TRIES COMMAND...: runs the command every 0.1 s until it succeeds.
