@@ -19,7 +19,7 @@ declare -A may_include=(
     [hosts/common]="program machine"
     [hosts/headless]="hosts/common program machine"
     [hosts/sdl]="hosts/common program machine"
-    [hosts/browser]="program machine"
+    [hosts/browser]="hosts/common program machine"
 )
 layers=(machine game screens text program hosts/common hosts/headless hosts/sdl hosts/browser)
 

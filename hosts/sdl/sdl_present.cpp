@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "hosts/common/screen_layout.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_renderer.h"
 #include "machine/console.h"
@@ -158,10 +159,8 @@ void SdlHost::dropTextures() {
     frameWidth = frameHeight = scaledWidth = scaledHeight = 0;
 }
 
-// Graphics (640x480) and text mode (640x400, as a VGA stretches it) fill the
-// same 4:3 area of the window, centred. Crisp at any size: the screen is
-// first enlarged by whole factors with nearest-neighbour, then smoothed to
-// the area's exact size.
+// The screen in the window as hosts/common/screen_layout.h lays it out: the
+// largest 4:3 area, whole factors with nearest-neighbour, then smoothed once.
 bool SdlHost::present(bool show_cursor, bool always) {
     // Graphics mode is taken from the framebuffer's colour numbers as they
     // stand; text mode as renderScreen draws the console.
@@ -228,24 +227,15 @@ bool SdlHost::present(bool show_cursor, bool always) {
 
     int output_w = 0, output_h = 0;
     SDL_GetRendererOutputSize(renderer, &output_w, &output_h);
-    SDL_Rect area{0, 0, output_w, output_h};
-    if (output_w * 3 >= output_h * 4) {
-        area.w = output_h * 4 / 3;
-    } else {
-        area.h = output_w * 3 / 4;
-    }
-    area.x = (output_w - area.w) / 2;
-    area.y = (output_h - area.h) / 2;
-
-    int factor_x = std::max(1, area.w / image.width);
-    int factor_y = std::max(1, area.h / image.height);
-    if (image.height == screenHeight) factor_x = factor_y = std::min(factor_x, factor_y);  // square pixels
-    const int target_w = image.width * factor_x;
-    const int target_h = image.height * factor_y;
+    const ScreenLayout layout = layoutScreen(output_w, output_h, image.width, image.height);
+    const SDL_Rect area{layout.areaX, layout.areaY, layout.areaWidth, layout.areaHeight};
+    const int factor_y = layout.enlargedHeight / image.height;
+    const int target_w = layout.enlargedWidth;
+    const int target_h = layout.enlargedHeight;
 
     // When the whole factors fill the area exactly (a 2x window), one
     // nearest-neighbour copy is all it takes.
-    const bool exact = target_w == area.w && target_h == area.h;
+    const bool exact = layout.exact();
     // SDL's software renderer keeps the window's pixels from one frame to
     // the next: there only the changed rows are copied.
     if (exact && softwareRenderer && (first_row > 0 || end_row < image.height)) {
