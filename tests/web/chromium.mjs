@@ -160,8 +160,12 @@ class Browser {
     await this.send('Page.navigate', { url });
   }
 
-  async screenshot() {
-    const r = await this.send('Page.captureScreenshot', { format: 'png' });
+  // The page, or the part of it in clip ({x, y, width, height} in CSS
+  // pixels), in device pixels.
+  async screenshot(clip = null) {
+    const params = { format: 'png' };
+    if (clip) params.clip = { ...clip, scale: 1 };
+    const r = await this.send('Page.captureScreenshot', params);
     const png = Buffer.from(r.data, 'base64');
     return { ...decodePng(png), png };
   }

@@ -24,12 +24,13 @@ export const total = (colours) => [...colours.values()].reduce((a, b) => a + b, 
 const isGrey = (key) => key.slice(1, 3) === key.slice(3, 5) && key.slice(3, 5) === key.slice(5, 7);
 export const whiteOnBlack = (colours) => colours.has('#ffffff') && [...colours.keys()].every(isGrey);
 
-// The screenshot's pixel at (x, y) in CSS pixels (a shot holds device
-// pixels, scale of them to a CSS pixel).
+// The screenshot's pixel at (x, y) in the page's CSS pixels (a shot holds
+// device pixels, scale of them to a CSS pixel, from the page's point
+// originX, originY on).
 export function pixel(shot, x, y) {
   const scale = shot.scale || 1;
-  const px = Math.min(shot.width - 1, Math.max(0, Math.floor(x * scale)));
-  const py = Math.min(shot.height - 1, Math.max(0, Math.floor(y * scale)));
+  const px = Math.min(shot.width - 1, Math.max(0, Math.floor((x - (shot.originX || 0)) * scale)));
+  const py = Math.min(shot.height - 1, Math.max(0, Math.floor((y - (shot.originY || 0)) * scale)));
   const i = (py * shot.width + px) * 3;
   return [shot.rgb[i], shot.rgb[i + 1], shot.rgb[i + 2]];
 }
@@ -103,9 +104,19 @@ class PageTest {
   press(name) { return this.browser.press(name); }
   typeText(text) { return this.browser.typeText(text); }
 
+  // The whole page; with shootScreenOnly set, only the canvas (a phone's
+  // page is three times as many pixels as its screen).
   async screenshot(name) {
+    const clip = this.shootScreenOnly && this.area ? { x: this.area.x, y: this.area.y, width: this.area.w, height: this.area.h } : null;
+    const shot = await this.browser.screenshot(clip);
+    shot.scale = (this.viewport.deviceScaleFactor || 1);
+    shot.originX = clip ? clip.x : 0;
+    shot.originY = clip ? clip.y : 0;
+    if (name) this.save(shot, name);
+    return shot;
+  }
+  async wholePage(name) {
     const shot = await this.browser.screenshot();
-    shot.scale = shot.width / this.viewport.width;
     if (name) this.save(shot, name);
     return shot;
   }
@@ -195,19 +206,17 @@ class PageTest {
 
   level(number = 0) { return fs.readFileSync(path.join(this.args.data, `LEV${number}.dat`)); }
 
-  // The cells of the board whose middle square (x and y 10..35 of the
-  // cell, where the cursor block stands) does not show the colour the level
-  // file gives the cell: in a level as loaded, the cursor block's cell.
-  cellsUnlikeLevel(shot, level) {
+  // The cells of the board where the cursor block stands: the block's
+  // outline (x and y 10..35 of the cell) is drawn in 15 minus the cell's
+  // colour, so it never matches the cell around it (sampled at x 5).
+  cursorCells(shot) {
     const cells = [];
-    const steps = [10, 13, 16, 19, 22, 25, 28, 31, 35];
+    const ring = [];
+    for (let i = 10; i <= 35; i += 5) ring.push([i, 10], [i, 35], [10, i], [35, i]);
     for (let row = 1; row <= 8; row++) for (let col = 1; col <= 8; col++) {
-      const expected = palette[level[(row - 1) * 8 + col - 1] - 200];
-      let differing = 0;
-      for (const y of steps) for (const x of steps) {
-        if (!near(pixel(shot, ...this.graphicsPoint(45 * col + x, 45 * row + y)), expected, 40)) differing++;
-      }
-      if (differing >= 4) cells.push([row, col]);
+      const cell = pixel(shot, ...this.graphicsPoint(45 * col + 5, 45 * row + 22));
+      const differing = ring.filter(([x, y]) => !near(pixel(shot, ...this.graphicsPoint(45 * col + x, 45 * row + y)), cell, 40)).length;
+      if (differing >= ring.length / 2) cells.push([row, col]);
     }
     return cells;
   }

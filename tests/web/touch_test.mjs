@@ -67,14 +67,38 @@ await runPageTest('touch_test', async (t) => {
   t.check(await t.evaluate('document.getElementById("pad-text").hidden && !document.getElementById("pad-move").hidden'),
     'graphics mode shows the pad and the play keys');
   const level = t.level(0);
-  let board = null;
-  for (let i = 0; i < 6 && !board; i++) {
+  let passedCard = 0;
+  for (let i = 0; i < 3; i++) {  // the logo, the credits, the level card
+    const presents = (await t.page()).presents;
+    await sleep(300);
     await tap('#pad-plant');
-    board = await t.waitForScreen('the first level\'s board', (shot) => t.boardMismatches(shot, level).length <= 4, 4000);
+    passedCard = Date.now();
+    await waitFor('the next screen', async () => (await t.page()).presents > presents, 30000).catch(() => {});
   }
+  const board = await t.waitForScreen('the first level\'s board', (shot) => t.boardMismatches(shot, level).length === 0);
   t.check(board !== null, 'touches on Plant pass the title screens to the first level\'s board');
-  const playShot = board || await t.screenshot();
-  t.save(playShot, 'touch_play.png');
+  t.save(board || await t.screenshot(), 'touch_play.png');
+
+  // From here on the screen alone is shot (a third of the page's pixels).
+  await t.readArea();
+  t.shootScreenOnly = true;
+  const turns = (shot) => [...t.graphicsColours(shot, 520, 200, 545, 209, 1)].join();
+  const cursorAt = (shot) => {
+    const cells = t.cursorCells(shot);
+    return cells.length === 1 ? cells[0] : null;
+  };
+
+  // Plant: the block goes into the board and the turns used go from 1 to 2
+  // (shown at the next tick, x 520..544 y 200..208). The game plants by
+  // itself only when a block's 30 ticks are up, 15 s after the level began:
+  // a change seen well before that is the touch's.
+  const turnsBefore = turns(await t.screenshot());
+  await tap('#pad-plant');
+  const planted = await t.waitForScreen('the turn counter to move on', (shot) => turns(shot) !== turnsBefore, 30000);
+  const plantedAfter = Date.now() - passedCard;
+  t.save(await t.wholePage(), 'touch_planted.png');
+  t.check(planted !== null && plantedAfter < 13000,
+    `a touch on Plant plants the block: the turn counter moves on, ${(plantedAfter / 1000).toFixed(1)} s into the level`);
 
   // The pad and the play keys: on the page, clear of the screen and of
   // each other, large enough for a finger.
@@ -84,34 +108,33 @@ await runPageTest('touch_test', async (t) => {
   t.check(padFits && padButtons.length === 16, `the 16 controls of play fit, apart, at least 44 px: ` +
     padButtons.map((b) => `${b.s} ${b.w.toFixed(0)}x${b.h.toFixed(0)}`).join(', '));
 
-  // A touch on the pad moves the cursor block one cell: where it stands is
-  // the one cell that differs from the level file.
-  const cursorAt = (shot) => {
-    const cells = t.cellsUnlikeLevel(shot, level);
-    return cells.length === 1 ? cells[0] : null;
-  };
-  const start = cursorAt(playShot);
-  t.check(start !== null, `the cursor block stands in one cell (${JSON.stringify(t.cellsUnlikeLevel(playShot, level))})`);
-  if (start) {
+  // A touch on the pad moves the cursor block one cell. Should the game
+  // plant the block meanwhile (a machine slower than the block's 15 s), the
+  // block stands elsewhere and the turn counter moves on: tried again from
+  // there, three times at most.
+  let moved = null;
+  let tried = '';
+  for (let attempt = 0; attempt < 3 && !moved; attempt++) {
+    const before = await t.screenshot();
+    const start = cursorAt(before);
+    if (!start) {
+      tried += ` no single block (${JSON.stringify(t.cursorCells(before))})`;
+      await sleep(500);
+      continue;
+    }
     const [code, delta] = start[1] < 8 ? ['ArrowRight', 1] : ['ArrowLeft', -1];
+    const counter = turns(before);
     await tap(`#pad-move button[data-code="${code}"]`);
-    const moved = await t.waitForScreen('the cursor block to move', (shot) => {
+    const seen = await t.waitForScreen('the cursor block to move', (shot) => {
       const at = cursorAt(shot);
-      return at && at[0] === start[0] && at[1] === start[1] + delta;
+      return (at && at[0] === start[0] && at[1] === start[1] + delta) || turns(shot) !== counter;
     });
-    t.save(moved || await t.screenshot(), 'touch_moved.png');
-    t.check(moved !== null, `a touch on ${code} moves the block from (${start}) to (${start[0]},${start[1] + delta})`);
+    const at = seen && cursorAt(seen);
+    tried += ` ${code} from (${start}) to (${at})`;
+    if (at && at[0] === start[0] && at[1] === start[1] + delta) moved = seen;
   }
-
-  // Plant: the block goes into the board and the turns used go from 1 to 2
-  // (shown at the next tick, x 520..544 y 200..208).
-  const turns = (shot) => t.graphicsColours(shot, 520, 200, 545, 209, 1);
-  const turnsBefore = [...turns(await t.screenshot())].join();
-  await tap('#pad-plant');
-  const planted = await t.waitForScreen('the turn counter to move on',
-    (shot) => [...turns(shot)].join() !== turnsBefore && count(turns(shot), '#ffff55') > 0);
-  t.save(planted || await t.screenshot(), 'touch_planted.png');
-  t.check(planted !== null, 'a touch on Plant plants the block: the turn counter moves on');
+  t.save(await t.wholePage(), 'touch_moved.png');
+  t.check(moved !== null, `a touch on the pad moves the block one cell:${tried}`);
 
   // No scrolling, zooming or selecting under the fingers: a swipe, a
   // spread of two fingers and a long press leave the page as it was.
@@ -144,7 +167,7 @@ await runPageTest('touch_test', async (t) => {
   t.check(move && play && move.x + move.w <= screen.x + 0.5 && play.x >= screen.x + screen.w - 0.5 &&
     screen.h >= 390 - bar.h - 40 && lyingButtons.every((b) => inside(b, 844, 390) && apart(b, screen) && b.w >= 40 && b.h >= 40),
     `lying, the pad is left and the play keys right of the screen (${JSON.stringify({ screen, move, play })})`);
-  t.save(await t.screenshot(), 'touch_lying.png');
+  t.save(await t.wholePage(), 'touch_lying.png');
   await t.emulate(upright);
   await waitFor('the screen to move back', async () => Math.abs((await t.readArea()).w - 390) < 1, 10000).catch(() => {});
 
@@ -153,7 +176,7 @@ await runPageTest('touch_test', async (t) => {
   await waitFor('the end of the game', async () => (await t.state()) === 'ended', 30000);
   await t.readArea();
   const farewell = await t.waitForScreen('the farewell line', (shot) => count(t.textRowColours(shot, 1, 1, 45), '#0000aa') > 100);
-  t.save(farewell || await t.screenshot(), 'touch_farewell.png');
+  t.save(await t.wholePage(), 'touch_farewell.png');
   t.check(farewell !== null && (await t.evaluate('varnaPage.exitCode')) === 0, 'a touch on Quit ends the game with its farewell');
 
   // Play again by touch, and a data path typed through the typing field
@@ -175,7 +198,7 @@ await runPageTest('touch_test', async (t) => {
   await t.waitForScreen('the menu with the new path', (shot) => !t.textRowColours(shot, 1, 1, 80).has('#0000aa'));
   await tap('#pad-text button[data-code="Escape"]');
   const notice = await t.waitForScreen('the missing-data notice', (shot) => count(t.textRowColours(shot, 1, 1, 47), '#aa0000') > 50);
-  t.save(notice || await t.screenshot(), 'touch_typed_path.png');
+  t.save(await t.wholePage(), 'touch_typed_path.png');
   t.check(notice !== null, 'the path typed into the field reached the game: it finds no data there');
   await tap('#pad-text button[data-code="Enter"]');
   await waitFor('the end of the second game', async () => (await t.state()) === 'ended', 30000);
