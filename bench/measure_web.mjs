@@ -1,7 +1,8 @@
 // CPU use of the web version in headless Chromium, state by state, against
-// an about:blank page in the same run: the blank page, two reference pages
-// that change a few pixels 4 and 8 times a second (what any page that
-// changes that often costs this browser, whatever it draws), the settings
+// an about:blank page in the same run: the blank page, reference pages that
+// change a few pixels 2, 4 and 8 times a second (what any page that changes
+// that often costs this browser, whatever it draws; the game changes its
+// screen that often in idle play, the menu and the pause), the settings
 // menu with its blinking cursor, idle play on the first level, the pause,
 // and the page after the game has ended. Each state settles for a few
 // seconds (the sound system goes to rest after a second of silence), then
@@ -68,6 +69,8 @@ const presents = () => browser.evaluate('varnaPage.presents');
 async function oneRound(round) {
   await browser.navigate('about:blank');
   await measure(round, 'about:blank');
+  await browser.navigate(reference(500));
+  await measure(round, 'reference, 2 changes/s');
   await browser.navigate(reference(250));
   await measure(round, 'reference, 4 changes/s');
   await browser.navigate(reference(125));

@@ -253,9 +253,9 @@ window.varnaPage = varnaPage;
   }
 
   // Every way in that is not the keyboard (the on-screen controls, and any
-  // other the page comes to offer) hands the game keys as the keyboard
-  // does: a key's code and value, through the same key map. True when the
-  // game took the key.
+  // other the page comes to offer, as varnaPage.sendKey) hands the game
+  // keys as the keyboard does: a key's code and value, through the same key
+  // map. False when no game runs to take it.
   function sendKey(code, key) {
     if (varnaPage.state !== 'running') return false;
     Module.varnaKeyDown(code, key || code, 0);
