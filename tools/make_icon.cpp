@@ -11,7 +11,11 @@
 // and the square is cut from the bottom middle of the picture, so the
 // lettering at its foot stays whole and sharp; below 32 pixels the whole
 // picture is shrunk, each pixel the average of the cells it covers.
+// The web build draws the page's icons with a PNG writer of its own and no
+// libpng: it makes no Windows icons.
+#ifndef __EMSCRIPTEN__
 #include <png.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -30,7 +34,6 @@
 #include "screens/logo_picture.h"
 
 namespace {
-
 
 struct LogoCell {
     int x, y, v;
@@ -179,6 +182,7 @@ std::vector<uint8_t> iconBitmap(const ScreenImage& image) {
     return out;
 }
 
+#ifndef __EMSCRIPTEN__
 // The 256-pixel image: a PNG with alpha, as Windows wants it in an icon.
 bool iconPng(const ScreenImage& image, std::vector<uint8_t>& out, std::string& error) {
     std::vector<uint8_t> rgba;
@@ -204,6 +208,12 @@ bool iconPng(const ScreenImage& image, std::vector<uint8_t>& out, std::string& e
     out.resize(size);
     return written;
 }
+#else
+bool iconPng(const ScreenImage&, std::vector<uint8_t>&, std::string& error) {
+    error = "this build makes no Windows icons";
+    return false;
+}
+#endif
 
 bool writeIco(const std::string& path, const Picture& picture, const std::vector<int>& sizes, std::string& error) {
     std::vector<std::vector<uint8_t>> images;

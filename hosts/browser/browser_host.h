@@ -1,8 +1,11 @@
 // The browser host: the machine's screen on the page's canvas, the keyboard
-// from the page's keydown events, the speaker through WebAudio, the
-// browser's clock. The game keeps its own polling loops: built with
-// Asyncify, every keyboard test that finds nothing, every wait for a key and
-// every delay hands control back to the browser for a moment.
+// from the page's keydown events (and its on-screen controls), the speaker
+// through WebAudio, the browser's clock. The game keeps its own polling
+// loops: built with Asyncify, every keyboard test that finds nothing, every
+// wait for a key and every delay hands control back to the browser, which
+// sleeps until something the game would notice happens: a key, the cursor's
+// next blink, the hundredth on which the play loop's next tick falls due,
+// the next step of a loop that keeps drawing.
 #pragma once
 
 #include <cstdint>
@@ -28,17 +31,40 @@ public:
 
     // A key the page passed on reached the keyboard buffer.
     void keyArrived();
-    // The last screen, shown once more (the game has ended).
+    // The last screen, shown whole once more (the game has ended).
     void presentNow();
 
 private:
     void presentIfChanged();
-    void present(bool show_cursor);
+    void present(bool show_cursor, bool whole);
+    int msUntilTimeMatters();
+    // Sleeps up to ms; a key ends it.
     void sleepMs(int ms);
 
     ScreenImage image;
-    std::vector<uint8_t> rgba;
-    ScreenPacing pacing;  // a frame whenever the screen changed
+    // What the page shows, to find what changed: the framebuffer's colour
+    // numbers in graphics mode, RGB in text mode.
+    std::vector<uint8_t> shownPixels;
+    int shownWidth = 0;
+    int shownHeight = 0;
+    bool shownGraphics = false;
+    std::vector<uint8_t> rgba;  // the changed rectangle, handed to the page
+
+    ScreenPacing pacing;  // a frame whenever the screen changed, and the blink
+    unsigned long revisionAtLastSleep = 0;
+    double lastAnimationStep = -1e9;
+
+    // The game read the clock since its last keyboard test: it may wait for
+    // time as well as for a key.
+    bool clockRead = false;
+    // Keys came since the last keyboard test, and the game took them: it
+    // may have gone on to a loop that reads the clock.
+    bool keysTaken = false;
+    // The last tick stamp the host found due at a keyboard test: found due
+    // again at the next one, the tick was not taken (the game is in no play
+    // loop that ticks), and the host goes back to waking every hundredth.
+    int32_t tickFoundDue = 0;
+    bool tickFoundDueValid = false;
 
     // The speaker's own clock, in milliseconds: a tone that follows the
     // previous one with nothing but delays in between is placed exactly

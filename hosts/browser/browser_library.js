@@ -1,6 +1,6 @@
-// The page's side of the browser host: clock, canvas, speaker, waits, and
+// The page's side of the browser host: clock, screen, speaker, waits, and
 // the keyboard's way in. Linked with --js-library; the page (page.js) sets
-// up the canvas and the audio context and calls Module.varnaStart().
+// up the canvas and the audio context and calls Module.callMain().
 mergeInto(LibraryManager.library, {
   $VARNA: {
     wake: null,          // ends the current wait early (a key arrived)
@@ -10,34 +10,38 @@ mergeInto(LibraryManager.library, {
     anchorAudio: 0,      // audio time (s) that speaker time anchorMs maps to
     anchorMs: 0,
     lastToneMs: -1e9,
+    lastEventAudio: 0,   // audio time of the last tone event scheduled
     sounding: false,
+    restTimer: 0,
   },
 
   varna_js_now_ms: function() {
     return performance.now();
   },
 
-  varna_js_ms_to_next_hundredth: function() {
-    return 10 - Date.now() % 10;
-  },
-
   varna_js_time_of_day: function(parts) {
     var d = new Date();
+    var ms = d.getMilliseconds();
     HEAP32[(parts >> 2)] = d.getHours();
     HEAP32[(parts >> 2) + 1] = d.getMinutes();
     HEAP32[(parts >> 2) + 2] = d.getSeconds();
-    HEAP32[(parts >> 2) + 3] = Math.floor(d.getMilliseconds() / 10);
+    HEAP32[(parts >> 2) + 3] = Math.floor(ms / 10);
+    HEAP32[(parts >> 2) + 4] = (ms % 10) * 1000;
   },
 
-  varna_js_present: function(rgba, width, height) {
+  // The page copies the rectangle at once (the memory under it moves on)
+  // and draws it at the next display frame.
+  varna_js_present: function(rgba, x, y, width, height, screenWidth, screenHeight) {
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    if (Module.varnaPresent) Module.varnaPresent(pixels, width, height);
+    if (Module.varnaPresent) Module.varnaPresent(pixels, x, y, width, height, screenWidth, screenHeight);
   },
 
-  // Sleeps ms milliseconds; a key press ends a wakeable sleep early (never a
-  // delay the game asked for).
+  // Sleeps up to ms milliseconds; a key press ends a wakeable sleep early
+  // (never a delay the game asked for).
+  varna_js_wait__deps: ['$VARNA', '$varnaSetup', '$Asyncify'],
   varna_js_wait: function(ms, wakeable) {
     return Asyncify.handleSleep(function(wakeUp) {
+      if (Module.varnaWaiting) Module.varnaWaiting(ms, wakeable);
       var done = false;
       var timer = 0;
       var finish = function() {
@@ -45,7 +49,9 @@ mergeInto(LibraryManager.library, {
         done = true;
         clearTimeout(timer);
         VARNA.wake = null;
-        wakeUp();
+        var woke = performance.now();
+        wakeUp();  // the game runs until its next sleep
+        if (Module.varnaRan) Module.varnaRan(performance.now() - woke);
       };
       timer = setTimeout(finish, ms);
       // A key wakes the game at once, from a fresh task of its own.
@@ -55,11 +61,15 @@ mergeInto(LibraryManager.library, {
 
   // Tone events come with the time the game made them (performance.now
   // milliseconds, kept exact across the game's delays); they are played at
-  // audio-clock times the same distance apart.
-  varna_js_speaker__deps: ['$VARNA'],
+  // audio-clock times the same distance apart. The audio system rests
+  // (suspended, costing nothing) after a second of silence and is woken
+  // for the next tone: its clock stands still meanwhile, so the tones after
+  // it keep their spacing.
+  varna_js_speaker__deps: ['$VARNA', '$varnaRestWhenQuiet'],
   varna_js_speaker: function(hz, atMs) {
     var ctx = VARNA.audio;
     if (!ctx) return;
+    if (ctx.state === 'suspended') ctx.resume().then(varnaRestWhenQuiet, function() {});
     if (!VARNA.oscillator) {
       VARNA.oscillator = ctx.createOscillator();
       VARNA.oscillator.type = 'square';
@@ -79,10 +89,33 @@ mergeInto(LibraryManager.library, {
       at = VARNA.anchorAudio;
     }
     VARNA.lastToneMs = atMs;
+    VARNA.lastEventAudio = at;
     VARNA.sounding = hz > 0;
     if (hz > 0) VARNA.oscillator.frequency.setValueAtTime(hz, at);
     VARNA.gain.gain.setValueAtTime(hz > 0 ? 0.1 : 0, at);
+    varnaRestWhenQuiet();
     if (Module.varnaTone) Module.varnaTone(hz, atMs, at);
+  },
+
+  // Suspends the audio context once a second has passed in silence after
+  // the last tone event it was given has played.
+  $varnaRestWhenQuiet__deps: ['$VARNA'],
+  $varnaRestWhenQuiet: function() {
+    clearTimeout(VARNA.restTimer);
+    VARNA.restTimer = 0;
+    if (!VARNA.audio || VARNA.sounding) return;
+    var check = function() {
+      VARNA.restTimer = 0;
+      var ctx = VARNA.audio;
+      if (!ctx || VARNA.sounding || ctx.state !== 'running') return;
+      var left = VARNA.lastEventAudio + 1 - ctx.currentTime;
+      if (left > 0) {
+        VARNA.restTimer = setTimeout(check, left * 1000 + 10);
+        return;
+      }
+      ctx.suspend().catch(function() {});
+    };
+    VARNA.restTimer = setTimeout(check, 1000);
   },
 
   varna_js_toggle_fullscreen: function() {
@@ -93,15 +126,19 @@ mergeInto(LibraryManager.library, {
     if (Module.varnaEnded) Module.varnaEnded(code, UTF8ToString(message));
   },
 
-  // For the page: the audio context to sound the speaker through, and a
-  // key press to hand to the game (returns true when the page should keep
-  // the browser from its own use of the key).
-  $varnaSetup__deps: ['$VARNA'],
+  // For the page: the audio context to sound the speaker through, a key
+  // press to hand to the game (returns true when the page should keep the
+  // browser from its own use of the key), and where the screen goes in the
+  // page.
+  $varnaSetup__deps: ['$VARNA', '$varnaRestWhenQuiet'],
   $varnaSetup__postset: 'varnaSetup();',
   $varnaSetup: function() {
     Module.varnaSetAudio = function(ctx) {
       VARNA.audio = ctx;
       VARNA.oscillator = null;
+      VARNA.sounding = false;
+      VARNA.lastEventAudio = ctx.currentTime;
+      varnaRestWhenQuiet();
     };
     Module.varnaKeyDown = function(code, key, modifiers) {
       var sp = stackSave();
@@ -116,6 +153,14 @@ mergeInto(LibraryManager.library, {
       if (VARNA.wake) VARNA.wake();
       return prevent !== 0;
     };
+    Module.varnaLayout = function(outputWidth, outputHeight, screenWidth, screenHeight) {
+      var sp = stackSave();
+      var result = stackAlloc(24);
+      _varna_layout(outputWidth, outputHeight, screenWidth, screenHeight, result);
+      var r = HEAP32.subarray(result >> 2, (result >> 2) + 6);
+      var layout = { x: r[0], y: r[1], width: r[2], height: r[3], enlargedWidth: r[4], enlargedHeight: r[5] };
+      stackRestore(sp);
+      return layout;
+    };
   },
-  varna_js_wait__deps: ['$VARNA', '$varnaSetup', '$Asyncify'],
 });

@@ -1,23 +1,33 @@
 // The page around the game: loads the WebAssembly, shows the game's screen
-// on the canvas (4:3, crisply scaled, letterboxed), hands key presses to the
-// game, starts the sound on the first click, and offers to play again once
-// the game has ended. window.varnaPage tells how far things are (the tests
-// read it).
+// on the canvas (the window's layout: the largest 4:3 area, whole factors,
+// one smoothing step), hands key presses to the game from the keyboard and
+// from the on-screen controls of a touch screen, starts the sound on the
+// first click, keeps the site for offline play, and offers to play again
+// once the game has ended. window.varnaPage tells how far things are (the
+// tests read it).
 'use strict';
 
 var varnaPage = {
-  state: 'loading',      // loading, ready, running, ended
+  state: 'loading',      // loading, ready, running, ended; unserved (opened as a file)
   loadStartMs: performance.now(),
   readyMs: null,         // the WebAssembly is up
   startMs: null,         // the player's click
   firstPresentMs: null,  // the first screen drawn
-  presents: 0,
+  presents: 0,           // pictures the game handed over
+  paints: 0,             // display frames the canvas was drawn in
+  painted: 0,            // screen pixels drawn to the canvas, all frames together
   screenWidth: 0,
   screenHeight: 0,
+  layout: null,          // where the screen is, in device pixels
+  touch: false,          // the on-screen controls are shown
+  escapeKept: null,      // in full screen: whether the browser lets Esc reach the game
   exitCode: null,
   message: '',
   tones: [],             // [hz, speaker ms, audio s] of each tone event
   runs: 0,
+  waits: 0,              // times the game gave the browser its turn
+  gameMs: 0,             // time the game ran between them
+  audioState: 'none',    // the audio context's: none, running, suspended
 };
 window.varnaPage = varnaPage;
 
@@ -27,108 +37,179 @@ window.varnaPage = varnaPage;
   var stage = document.getElementById('stage');
   var overlay = document.getElementById('overlay');
   var startButton = document.getElementById('start');
+  var startHint = document.getElementById('start-hint');
   var againButton = document.getElementById('again');
   var fullscreenButton = document.getElementById('fullscreen');
   var statusText = document.getElementById('status');
-
-  // The machine's screen as it is (640x480 graphics or 640x400 text), and
-  // the same enlarged by whole factors.
-  var source = document.createElement('canvas');
-  var sourceContext = source.getContext('2d', { alpha: false });
-  var enlarged = document.createElement('canvas');
-  var enlargedContext = enlarged.getContext('2d', { alpha: false });
-  var frame = null;
+  var pad = document.getElementById('pad');
+  var padMove = document.getElementById('pad-move');
+  var padPlay = document.getElementById('pad-play');
+  var padText = document.getElementById('pad-text');
+  var typing = document.getElementById('typing');
 
   function setStatus(text, isError) {
     statusText.textContent = text;
     statusText.className = isError ? 'error' : '';
   }
 
-  // Graphics and text mode fill the same 4:3 area: the largest whole
-  // multiple of 640x480 that fits, else the largest 4:3 area that does.
+  // ---- the screen ----
+  // The machine's screen as it is (640x480 graphics or 640x400 text), the
+  // same enlarged by whole factors, and the rectangle of it not yet drawn.
+  var frame = null;
+  var source = document.createElement('canvas');
+  var sourceContext = source.getContext('2d', { alpha: false });
+  var enlarged = document.createElement('canvas');
+  var enlargedContext = enlarged.getContext('2d', { alpha: false });
+  var geometry = null;
+  var dirty = null;
+  var paintAsked = false;
+
+  // The screen's place in the stage, by the rule the window uses
+  // (hosts/common/screen_layout), worked out in device pixels from the
+  // stage's edges so that the canvas starts on a whole device pixel and its
+  // pixels are the display's.
   function layout() {
+    if (!window.Module || !Module.varnaLayout) return;  // the game is not loaded yet
     var ratio = window.devicePixelRatio || 1;
-    var width = Math.max(1, Math.floor(stage.clientWidth * ratio));
-    var height = Math.max(1, Math.floor(stage.clientHeight * ratio));
-    var factor = Math.floor(Math.min(width / 640, height / 480));
-    var areaWidth, areaHeight;
-    if (factor >= 1) {
-      areaWidth = 640 * factor;
-      areaHeight = 480 * factor;
-    } else if (width * 3 >= height * 4) {
-      areaHeight = height;
-      areaWidth = Math.floor(height * 4 / 3);
+    var box = stage.getBoundingClientRect();
+    var left = Math.round(box.left * ratio), top = Math.round(box.top * ratio);
+    var width = Math.round(box.right * ratio) - left, height = Math.round(box.bottom * ratio) - top;
+    var l = Module.varnaLayout(width, height, frame ? frame.width : 640, frame ? frame.height : 480);
+    var same = geometry && geometry.width === l.width && geometry.height === l.height &&
+      geometry.enlargedWidth === l.enlargedWidth && geometry.enlargedHeight === l.enlargedHeight;
+    geometry = l;
+    canvas.style.left = (left + l.x) / ratio - box.left + 'px';
+    canvas.style.top = (top + l.y) / ratio - box.top + 'px';
+    canvas.style.width = l.width / ratio + 'px';
+    canvas.style.height = l.height / ratio + 'px';
+    canvas.hidden = false;
+    varnaPage.layout = { x: left + l.x, y: top + l.y, width: l.width, height: l.height, ratio: ratio,
+      enlargedWidth: l.enlargedWidth, enlargedHeight: l.enlargedHeight };
+    if (same) return;
+    canvas.width = l.width;
+    canvas.height = l.height;
+    enlarged.width = l.enlargedWidth;
+    enlarged.height = l.enlargedHeight;
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    if (frame) markDirty(0, 0, frame.width, frame.height);
+  }
+
+  function markDirty(x, y, width, height) {
+    if (dirty) {
+      var right = Math.max(dirty.x + dirty.width, x + width), bottom = Math.max(dirty.y + dirty.height, y + height);
+      dirty.x = Math.min(dirty.x, x);
+      dirty.y = Math.min(dirty.y, y);
+      dirty.width = right - dirty.x;
+      dirty.height = bottom - dirty.y;
     } else {
-      areaWidth = width;
-      areaHeight = Math.floor(width * 3 / 4);
+      dirty = { x: x, y: y, width: width, height: height };
     }
-    if (canvas.width !== areaWidth || canvas.height !== areaHeight) {
-      canvas.width = areaWidth;
-      canvas.height = areaHeight;
+    if (!paintAsked) {
+      paintAsked = true;
+      requestAnimationFrame(paint);
     }
-    canvas.style.width = areaWidth / ratio + 'px';
-    canvas.style.height = areaHeight / ratio + 'px';
-    draw();
   }
 
-  // Crisp at any size: nearest-neighbour to whole factors (square pixels in
-  // graphics mode), then smoothed to the area's exact size, which at whole
-  // multiples of 640x480 is no smoothing at all.
-  function draw() {
-    if (!frame) {
-      context.fillStyle = '#000';
-      context.fillRect(0, 0, canvas.width, canvas.height);
-      return;
-    }
-    var w = frame.width, h = frame.height;
-    var fx = Math.max(1, Math.floor(canvas.width / w));
-    var fy = Math.max(1, Math.floor(canvas.height / h));
-    if (h === 480) fx = fy = Math.min(fx, fy);
-    if (w * fx === canvas.width && h * fy === canvas.height) {
+  // Once a display frame at most, and only what changed: nearest neighbour
+  // to the whole factors, then smoothed to the area, within the pixels of
+  // the area that the change reaches (and one enlarged pixel around it,
+  // which the smoothing takes in).
+  function paint() {
+    paintAsked = false;
+    if (!dirty || !frame || !geometry) return;
+    var d = dirty;
+    dirty = null;
+    sourceContext.putImageData(frame, 0, 0, d.x, d.y, d.width, d.height);
+    var fx = geometry.enlargedWidth / frame.width, fy = geometry.enlargedHeight / frame.height;
+    if (geometry.enlargedWidth === canvas.width && geometry.enlargedHeight === canvas.height) {
       context.imageSmoothingEnabled = false;
-      context.drawImage(source, 0, 0, canvas.width, canvas.height);
-      return;
+      context.drawImage(source, d.x, d.y, d.width, d.height, d.x * fx, d.y * fy, d.width * fx, d.height * fy);
+    } else {
+      enlargedContext.imageSmoothingEnabled = false;
+      enlargedContext.drawImage(source, d.x, d.y, d.width, d.height, d.x * fx, d.y * fy, d.width * fx, d.height * fy);
+      var kx = canvas.width / enlarged.width, ky = canvas.height / enlarged.height;
+      var x0 = Math.max(0, Math.floor((d.x * fx - 1) * kx)), y0 = Math.max(0, Math.floor((d.y * fy - 1) * ky));
+      var x1 = Math.min(canvas.width, Math.ceil(((d.x + d.width) * fx + 1) * kx));
+      var y1 = Math.min(canvas.height, Math.ceil(((d.y + d.height) * fy + 1) * ky));
+      context.save();
+      context.beginPath();
+      context.rect(x0, y0, x1 - x0, y1 - y0);
+      context.clip();
+      context.imageSmoothingEnabled = true;
+      context.imageSmoothingQuality = 'medium';
+      context.drawImage(enlarged, 0, 0, canvas.width, canvas.height);
+      context.restore();
     }
-    if (enlarged.width !== w * fx || enlarged.height !== h * fy) {
-      enlarged.width = w * fx;
-      enlarged.height = h * fy;
-    }
-    enlargedContext.imageSmoothingEnabled = false;
-    enlargedContext.drawImage(source, 0, 0, enlarged.width, enlarged.height);
-    context.imageSmoothingEnabled = true;
-    context.imageSmoothingQuality = 'high';
-    context.drawImage(enlarged, 0, 0, canvas.width, canvas.height);
+    varnaPage.paints++;
+    varnaPage.painted += d.width * d.height;
   }
 
-  function present(pixels, width, height) {
-    if (!frame || frame.width !== width || frame.height !== height) {
-      frame = new ImageData(width, height);
-      source.width = width;
-      source.height = height;
+  // A rectangle of the screen from the game, drawn at the next frame.
+  function present(pixels, x, y, width, height, screenWidth, screenHeight) {
+    var resized = !frame || frame.width !== screenWidth || frame.height !== screenHeight;
+    if (resized) {
+      frame = new ImageData(screenWidth, screenHeight);
+      source.width = screenWidth;
+      source.height = screenHeight;
     }
-    frame.data.set(pixels);
-    sourceContext.putImageData(frame, 0, 0);
-    draw();
+    var rowBytes = width * 4;
+    for (var row = 0; row < height; row++) {
+      frame.data.set(pixels.subarray(row * rowBytes, (row + 1) * rowBytes), ((y + row) * screenWidth + x) * 4);
+    }
     varnaPage.presents++;
-    varnaPage.screenWidth = width;
-    varnaPage.screenHeight = height;
+    varnaPage.screenWidth = screenWidth;
+    varnaPage.screenHeight = screenHeight;
     if (varnaPage.firstPresentMs === null) varnaPage.firstPresentMs = performance.now();
+    if (resized) {
+      geometry = null;  // the enlargement differs between graphics and text mode
+      layout();
+      showControlsFor(screenHeight);
+    } else {
+      markDirty(x, y, width, height);
+    }
   }
 
+  // ---- full screen ----
+  // In full screen the page asks to keep Esc for the game (the browser then
+  // leaves full screen when Esc is held); the bar's button and Alt+Enter
+  // leave it too.
   function toggleFullscreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen().catch(function () {});
     } else if (document.documentElement.requestFullscreen) {
-      document.documentElement.requestFullscreen().catch(function () {});
+      document.documentElement.requestFullscreen({ navigationUI: 'hide' }).then(function () {
+        if (!navigator.keyboard || !navigator.keyboard.lock) {
+          varnaPage.escapeKept = 'not offered';
+          return;
+        }
+        navigator.keyboard.lock(['Escape']).then(function () {
+          varnaPage.escapeKept = 'yes';
+        }, function () {
+          varnaPage.escapeKept = 'refused';
+        });
+      }, function () {});
     }
   }
+  document.addEventListener('fullscreenchange', function () {
+    var full = !!document.fullscreenElement;
+    fullscreenButton.textContent = full ? 'Leave full screen' : 'Full screen';
+    if (!full && navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
+    layout();
+  });
+  if (!document.fullscreenEnabled) fullscreenButton.hidden = true;
 
+  // ---- sound ----
   var audio = null;
   function startAudio() {
     var AudioContextClass = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextClass) return;  // no sound: the game goes on in silence
     try {
-      if (!audio) audio = new AudioContextClass();
+      if (!audio) {
+        audio = new AudioContextClass();
+        audio.addEventListener('statechange', function () { varnaPage.audioState = audio.state; });
+      }
+      varnaPage.audioState = audio.state;
       if (audio.state === 'suspended') audio.resume();
       Module.varnaSetAudio(audio);
     } catch (e) {
@@ -136,6 +217,7 @@ window.varnaPage = varnaPage;
     }
   }
 
+  // ---- the game's run ----
   function run() {
     varnaPage.state = 'running';
     varnaPage.exitCode = null;
@@ -144,7 +226,7 @@ window.varnaPage = varnaPage;
     againButton.hidden = true;
     overlay.hidden = true;
     setStatus('');
-    canvas.focus();
+    if (document.activeElement && document.activeElement.blur) document.activeElement.blur();
     Module.callMain([]);
   }
 
@@ -155,6 +237,8 @@ window.varnaPage = varnaPage;
     run();
   }
 
+  // The last screen stays; "Play again" takes the focus, so Enter or Space
+  // starts another game.
   function ended(code, message) {
     varnaPage.state = 'ended';
     varnaPage.exitCode = code;
@@ -165,8 +249,21 @@ window.varnaPage = varnaPage;
       setStatus(code === 0 ? 'The game has ended.' : 'The game ended with code ' + code + '.');
     }
     againButton.hidden = false;
+    againButton.focus({ preventScroll: true });
   }
 
+  // Every way in that is not the keyboard (the on-screen controls, and any
+  // other the page comes to offer, as varnaPage.sendKey) hands the game
+  // keys as the keyboard does: a key's code and value, through the same key
+  // map. False when no game runs to take it.
+  function sendKey(code, key) {
+    if (varnaPage.state !== 'running') return false;
+    Module.varnaKeyDown(code, key || code, 0);
+    return true;
+  }
+  varnaPage.sendKey = sendKey;
+
+  // ---- the keyboard ----
   var modifierBits = { Shift: 1, Control: 2, Alt: 4, Meta: 8, AltGraph: 16 };
   function modifiers(event) {
     var bits = 0;
@@ -181,6 +278,7 @@ window.varnaPage = varnaPage;
   }
 
   window.addEventListener('keydown', function (event) {
+    if (event.target === typing) return;  // the typing field hands on what it gets itself
     if (varnaPage.state === 'ready' && (event.key === 'Enter' || event.key === ' ')) {
       event.preventDefault();
       start();
@@ -191,9 +289,105 @@ window.varnaPage = varnaPage;
     if (Module.varnaKeyDown(event.code || '', event.key || '', modifiers(event))) event.preventDefault();
   }, true);
 
+  // ---- the on-screen controls ----
+  // Shown on a touch screen: one whose main pointer is coarse, or the first
+  // touch anywhere. In play the eight directions (Plant in the middle) and
+  // the play keys; on the text screens the keys they take and a field to
+  // type a path in.
+  function setTouch(on) {
+    if (varnaPage.touch === on) return;
+    varnaPage.touch = on;
+    document.body.classList.toggle('touch', on);
+    pad.hidden = !on;
+    layout();
+  }
+  var coarse = window.matchMedia ? window.matchMedia('(pointer: coarse)') : null;
+  if (coarse && coarse.matches) setTouch(true);
+  window.addEventListener('touchstart', function () { setTouch(true); }, { capture: true, passive: true });
+  window.addEventListener('pointerdown', function (event) {
+    if (event.pointerType === 'touch') setTouch(true);
+  }, true);
+
+  function showControlsFor(screenHeight) {
+    var text = screenHeight === 400;
+    document.body.classList.toggle('text-screen', text);
+    padMove.hidden = text;
+    padPlay.hidden = text;
+    padText.hidden = !text;
+  }
+
+  // A press sends its key at once; a held direction repeats, as a held key
+  // does.
+  var repeatTimer = 0;
+  var held = null;
+  function release() {
+    clearTimeout(repeatTimer);
+    repeatTimer = 0;
+    if (held) held.classList.remove('down');
+    held = null;
+  }
+  function pressButton(button) {
+    sendKey(button.dataset.code, button.dataset.key);
+  }
+  pad.addEventListener('pointerdown', function (event) {
+    var button = event.target.closest && event.target.closest('button[data-code]');
+    if (!button) return;
+    event.preventDefault();
+    release();
+    held = button;
+    button.classList.add('down');
+    pressButton(button);
+    if (button.hasAttribute('data-repeat')) {
+      var again = function () {
+        pressButton(button);
+        repeatTimer = setTimeout(again, 120);
+      };
+      repeatTimer = setTimeout(again, 400);
+    }
+  });
+  ['pointerup', 'pointercancel', 'pointerleave'].forEach(function (type) {
+    pad.addEventListener(type, release);
+  });
+  pad.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+
+  // The typing field: what the on-screen keyboard types goes to the game
+  // as it comes (compositions too, by what changed in the field); Enter
+  // ends the line and closes the keyboard. Keys of a real keyboard go
+  // straight through the key map.
+  var typed = '';
+  function clearTyping() {
+    typed = '';
+    typing.value = '';
+  }
+  typing.addEventListener('keydown', function (event) {
+    if (event.key === 'Enter') {
+      event.preventDefault();
+      sendKey('Enter', 'Enter');
+      clearTyping();
+      typing.blur();
+    } else if (!event.isComposing && event.key !== 'Unidentified' && event.keyCode !== 229) {
+      if (Module.varnaKeyDown && varnaPage.state === 'running' &&
+          Module.varnaKeyDown(event.code || '', event.key || '', modifiers(event))) {
+        event.preventDefault();
+      }
+    }
+  });
+  typing.addEventListener('input', function () {
+    var now = typing.value;
+    var same = 0;
+    while (same < typed.length && same < now.length && typed[same] === now[same]) same++;
+    for (var i = same; i < typed.length; i++) sendKey('Backspace', 'Backspace');
+    for (var c of now.slice(same)) sendKey('', c);
+    typed = now;
+  });
+  typing.addEventListener('blur', clearTyping);
+
+  // ---- the buttons ----
   overlay.addEventListener('click', start);
+  overlay.addEventListener('pointerup', function (event) {
+    if (event.pointerType !== 'mouse') start();
+  });
   againButton.addEventListener('click', function () {
-    againButton.blur();
     if (varnaPage.state === 'ended') run();
   });
   fullscreenButton.addEventListener('click', function () {
@@ -201,8 +395,9 @@ window.varnaPage = varnaPage;
     toggleFullscreen();
   });
   window.addEventListener('resize', layout);
-  document.addEventListener('fullscreenchange', layout);
+  if (window.ResizeObserver) new ResizeObserver(layout).observe(stage);
 
+  // ---- loading ----
   window.Module = {
     canvas: canvas,
     print: function (text) { console.log(text); },
@@ -210,6 +405,8 @@ window.varnaPage = varnaPage;
     varnaPresent: present,
     varnaEnded: ended,
     varnaToggleFullscreen: toggleFullscreen,
+    varnaWaiting: function () { varnaPage.waits++; },
+    varnaRan: function (ms) { varnaPage.gameMs += ms; },
     varnaTone: function (hz, atMs, audioTime) {
       if (varnaPage.tones.length < 1000) varnaPage.tones.push([hz, atMs, audioTime]);
     },
@@ -218,6 +415,7 @@ window.varnaPage = varnaPage;
       varnaPage.readyMs = performance.now();
       startButton.disabled = false;
       startButton.textContent = 'Click to start';
+      layout();
     },
     onAbort: function (what) {
       varnaPage.state = 'ended';
@@ -225,5 +423,28 @@ window.varnaPage = varnaPage;
     },
   };
 
-  layout();
+  canvas.hidden = true;
+  if (location.protocol === 'file:') {
+    // A page opened from disk may not load its WebAssembly and data.
+    varnaPage.state = 'unserved';
+    startButton.textContent = 'Serve this folder to play';
+    startHint.textContent = 'Browsers do not run the game from a file. In this folder run ' +
+      '"python3 -m http.server 8000 --bind 127.0.0.1", then open http://127.0.0.1:8000/';
+    setStatus('Opened as a file: the game needs to be served over HTTP.', true);
+    return;
+  }
+  var script = document.createElement('script');
+  script.src = 'varnastelle.js';
+  script.async = true;
+  script.onerror = function () {
+    varnaPage.state = 'ended';
+    startButton.textContent = 'Not loaded';
+    setStatus('The game could not be loaded: varnastelle.js did not arrive.', true);
+  };
+  document.body.appendChild(script);
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.register('sw.js').catch(function (error) {
+      console.warn('no offline play: ' + error);
+    });
+  }
 })();

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 
+#include "hosts/common/screen_layout.h"
 #include "hosts/common/screen_pacing.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_renderer.h"
@@ -133,14 +134,9 @@ bool SdlHost::present(bool show_cursor, bool always) {
         output_h = surface->h;
     }
     if (output_w <= 0 || output_h <= 0) return false;
-    SDL_Rect area{0, 0, output_w, output_h};
-    if (output_w * 3 >= output_h * 4) {
-        area.w = std::max(1, output_h * 4 / 3);
-    } else {
-        area.h = std::max(1, output_w * 3 / 4);
-    }
-    area.x = (output_w - area.w) / 2;
-    area.y = (output_h - area.h) / 2;
+    // The largest 4:3 area, centred: the rule the page follows too.
+    const ScreenLayout layout = layoutScreen(output_w, output_h, width, height);
+    const SDL_Rect area{layout.areaX, layout.areaY, layout.areaWidth, layout.areaHeight};
 
     const bool same_place =
         surface == presentedSurface && output_w == presentedOutputWidth && output_h == presentedOutputHeight;

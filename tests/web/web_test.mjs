@@ -1,485 +1,213 @@
-// The web version played in headless Chromium, as a player would: the page
-// is served from 127.0.0.1, the start overlay clicked, keys typed through the
-// DevTools protocol, and what is on the page checked in screenshots: the
-// settings menu, the logo, credits and level card, the first level's board
-// (against LEV0.dat), the speaker's click, the farewell line and a second
-// game from "Play again".
+// The web version played from the keyboard in headless Chromium, as a
+// player would: the page is served from 127.0.0.1, the start overlay
+// clicked, keys typed through the DevTools protocol, and what is on the
+// page checked in screenshots: the settings menu, the logo, credits and
+// level card, the first level's board (against LEV0.dat) at a whole factor,
+// the speaker's click and the sound system's rest, the game asleep between
+// its ticks, the farewell line, "Play again" started with Enter and with
+// Space, the cursor's blink redrawing its cell only.
 //
 // usage: node web_test.mjs --site DIR --data DIR --chromium PATH --out DIR
 // (Node.js 18 or later, no npm packages)
-import { spawn } from 'node:child_process';
-import fs from 'node:fs';
-import http from 'node:http';
-import os from 'node:os';
-import path from 'node:path';
-import zlib from 'node:zlib';
+import { count, near, palette, pixel, runPageTest, sleep, total, waitFor, whiteOnBlack } from './harness.mjs';
 
-const args = {};
-for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-for (const need of ['site', 'data', 'chromium', 'out']) {
-  if (!args[need]) { console.error(`web_test: --${need} is needed`); process.exit(2); }
-}
-args.site = path.resolve(args.site);
-fs.mkdirSync(args.out, { recursive: true });
-
-const failures = [];
-let passed = 0;
-function check(ok, what) {
-  if (ok) { passed++; console.log(`ok   ${what}`); } else { failures.push(what); console.log(`FAIL ${what}`); }
-}
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// ---- a static server for the site ----
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-  const file = path.join(args.site, path.normalize(name));
-  if (!file.startsWith(args.site + path.sep) || !fs.existsSync(file)) { res.writeHead(404); res.end(); return; }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const siteUrl = `http://127.0.0.1:${server.address().port}/index.html`;
-
-// ---- Chromium and its DevTools connection ----
-// The DevTools protocol goes over a pair of pipes (--remote-debugging-pipe):
-// Chromium reads commands from its file descriptor 3 and writes answers and
-// events to its descriptor 4, each message JSON ended by a NUL byte. The
-// page is reached through a session attached to its target (flatten: the
-// session's id goes on each message).
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'varna-chromium-'));
-const chromiumArgs = ['--headless', '--disable-gpu', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--no-first-run', '--no-default-browser-check',
-  '--disable-extensions', '--mute-audio', `--user-data-dir=${profile}`, '--remote-debugging-pipe',
-  '--window-size=1300,1000', 'about:blank'];
-if (process.getuid && process.getuid() === 0) chromiumArgs.unshift('--no-sandbox');
-const chromium = spawn(args.chromium, chromiumArgs, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'],
-  env: { ...process.env, HOME: profile } });
-const toChromium = chromium.stdio[3], fromChromium = chromium.stdio[4];
-let chromiumLog = '';
-chromium.stderr.on('data', (d) => { chromiumLog += d; });
-
-const watchdog = setTimeout(() => {
-  console.error(`web_test: took too long (${passed} passed, failed: ${failures.join(' | ') || 'none'})`);
-  finish(1);
-}, 150000);
-function finish(code) {
-  clearTimeout(watchdog);
-  server.close();
-  const done = () => {
-    try { fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10 }); } catch {}
-    process.exit(code);
-  };
-  if (chromium.exitCode !== null) done();
-  chromium.on('exit', done);
-  // Closed as a browser is, its helper processes with it, before its profile
-  // is removed; killed when it does not close.
-  send('Browser.close', {}, null).catch(() => {});
-  setTimeout(() => chromium.kill(), 2000);
-  setTimeout(done, 5000);
-}
-
-let nextId = 1;
-const pending = new Map();
-const pageLog = [];
-let pageSession = null;
-let connectionLost = null;
-function loseConnection(why) {
-  if (connectionLost) return;
-  connectionLost = new Error(`${why}:\n${chromiumLog}`);
-  for (const { reject } of pending.values()) reject(connectionLost);
-  pending.clear();
-}
-chromium.on('exit', (code, signal) => loseConnection(`Chromium ended (${code ?? signal})`));
-chromium.on('error', (error) => loseConnection(`Chromium did not start (${error.message})`));
-toChromium.on('error', (error) => loseConnection(`Chromium's command pipe broke (${error.message})`));
-fromChromium.on('error', (error) => loseConnection(`Chromium's answer pipe broke (${error.message})`));
-
-function onMessage(msg) {
-  if (msg.id && pending.has(msg.id)) {
-    const { resolve, reject } = pending.get(msg.id);
-    pending.delete(msg.id);
-    if (msg.error) reject(new Error(JSON.stringify(msg.error))); else resolve(msg.result);
-  } else if (msg.sessionId !== pageSession) {
-    // events of the browser itself
-  } else if (msg.method === 'Runtime.consoleAPICalled') {
-    pageLog.push(msg.params.args.map((a) => a.value ?? a.description).join(' '));
-  } else if (msg.method === 'Runtime.exceptionThrown') {
-    pageLog.push('exception: ' + JSON.stringify(msg.params.exceptionDetails.exception?.description
-      ?? msg.params.exceptionDetails.text));
-  }
-}
-// Messages come in pieces of any size: bytes are kept until their NUL.
-let partial = [];
-fromChromium.on('data', (chunk) => {
-  for (let end; (end = chunk.indexOf(0)) >= 0; chunk = chunk.subarray(end + 1)) {
-    partial.push(chunk.subarray(0, end));
-    const text = Buffer.concat(partial).toString('utf8');
-    partial = [];
-    onMessage(JSON.parse(text));
-  }
-  if (chunk.length) partial.push(chunk);
-});
-fromChromium.on('end', () => loseConnection('Chromium closed its DevTools pipe'));
-
-// A command to the browser (sessionId null) or, by default, to the page.
-function send(method, params = {}, sessionId = pageSession) {
-  if (connectionLost) return Promise.reject(connectionLost);
-  const id = nextId++;
-  const message = { id, method, params };
-  if (sessionId) message.sessionId = sessionId;
-  toChromium.write(JSON.stringify(message) + '\0');
-  return new Promise((resolve, reject) => pending.set(id, { resolve, reject }));
-}
-async function evaluate(expression) {
-  const r = await send('Runtime.evaluate', { expression, returnByValue: true });
-  return r.result.value;
-}
-async function waitFor(what, predicate, timeoutMs = 20000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await predicate();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting ${timeoutMs / 1000} s for ${what} (last: ${JSON.stringify(value)})`);
-    await sleep(50);
-  }
-}
-
-// ---- screenshots as pixels ----
-function decodePng(buffer) {
-  let pos = 8, width = 0, height = 0, colourType = 0;
-  const idat = [];
-  while (pos < buffer.length) {
-    const length = buffer.readUInt32BE(pos);
-    const type = buffer.toString('latin1', pos + 4, pos + 8);
-    const data = buffer.subarray(pos + 8, pos + 8 + length);
-    if (type === 'IHDR') {
-      width = data.readUInt32BE(0); height = data.readUInt32BE(4); colourType = data[9];
-      if (data[8] !== 8 || data[12] !== 0 || (colourType !== 2 && colourType !== 6)) throw new Error('unexpected PNG');
-    } else if (type === 'IDAT') idat.push(data);
-    pos += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(idat));
-  const bpp = colourType === 6 ? 4 : 3, stride = width * bpp;
-  const out = Buffer.alloc(width * height * 3);
-  let prev = Buffer.alloc(stride), line = Buffer.alloc(stride);
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)];
-    const src = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    for (let i = 0; i < stride; i++) {
-      const a = i >= bpp ? line[i - bpp] : 0, b = prev[i], c = i >= bpp ? prev[i - bpp] : 0;
-      let v = src[i];
-      if (filter === 1) v += a;
-      else if (filter === 2) v += b;
-      else if (filter === 3) v += (a + b) >> 1;
-      else if (filter === 4) { const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c; }
-      line[i] = v & 255;
-    }
-    for (let x = 0; x < width; x++) line.copy(out, (y * width + x) * 3, x * bpp, x * bpp + 3);
-    [prev, line] = [line, prev];
-  }
-  return { width, height, rgb: out };
-}
-async function screenshot(name) {
-  const r = await send('Page.captureScreenshot', { format: 'png' });
-  const png = Buffer.from(r.data, 'base64');
-  if (name) fs.writeFileSync(path.join(args.out, name), png);
-  return { ...decodePng(png), png };
-}
-function save(shot, name) { if (shot) fs.writeFileSync(path.join(args.out, name), shot.png); }
-// Screenshots until one passes the test; null when none has by the deadline
-// (the caller's check then fails).
-async function waitForScreen(what, test, timeoutMs = 20000) {
-  return waitFor(what, async () => {
-    const shot = await screenshot();
-    return test(shot) ? shot : null;
-  }, timeoutMs).catch((error) => { console.log(`note: ${error.message}`); return null; });
-}
-function pixel(shot, x, y) {
-  const i = (Math.round(y) * shot.width + Math.round(x)) * 3;
-  return [shot.rgb[i], shot.rgb[i + 1], shot.rgb[i + 2]];
-}
-const near = (p, q, tolerance = 8) => p.every((v, i) => Math.abs(v - q[i]) <= tolerance);
-const hex = (p) => '#' + p.map((v) => v.toString(16).padStart(2, '0')).join('');
-
-const palette = [[0, 0, 0], [0, 0, 170], [0, 170, 0], [0, 170, 170], [170, 0, 0], [170, 0, 170], [170, 85, 0],
-  [170, 170, 170], [85, 85, 85], [85, 85, 255], [85, 255, 85], [85, 255, 255], [255, 85, 85], [255, 85, 255],
-  [255, 255, 85], [255, 255, 255]];
-
-// Where the canvas is on the page, and the machine's pixel (x, y) in it.
-let area = null;
-async function readArea() {
-  area = JSON.parse(await evaluate(
-    'JSON.stringify((r => ({x: r.left, y: r.top, w: r.width, h: r.height}))(document.getElementById("screen").getBoundingClientRect()))'));
-}
-function graphicsPoint(x, y) { return [area.x + (x + 0.5) * area.w / 640, area.y + (y + 0.5) * area.h / 480]; }
-// Text mode: 80x25 cells of 8x16 pixels (640x400) in the same 4:3 area.
-function textPoint(x, y) { return [area.x + (x + 0.5) * area.w / 640, area.y + (y + 0.5) * area.h / 400]; }
-
-// Pixels of one text row (1..25), columns from..to, sorted by colour.
-function textRowColours(shot, row, fromColumn = 1, toColumn = 80) {
-  const counts = new Map();
-  for (let y = (row - 1) * 16; y < row * 16; y++) {
-    for (let x = (fromColumn - 1) * 8; x < toColumn * 8; x++) {
-      const key = hex(pixel(shot, ...textPoint(x, y)));
-      counts.set(key, (counts.get(key) || 0) + 1);
-    }
-  }
-  return counts;
-}
-
-// ---- keys ----
-const named = {
-  Enter: { code: 'Enter', key: 'Enter', vk: 13, text: '\r' }, Escape: { code: 'Escape', key: 'Escape', vk: 27 },
-  Space: { code: 'Space', key: ' ', vk: 32, text: ' ' }, ArrowRight: { code: 'ArrowRight', key: 'ArrowRight', vk: 39 },
-  ':': { code: 'Semicolon', key: ':', vk: 186, text: ':', modifiers: 8 },
-  '\\': { code: 'Backslash', key: '\\', vk: 220, text: '\\' },
-};
-async function press(name) {
-  let k = named[name];
-  if (!k) {  // one letter or digit
-    const upper = name.toUpperCase();
-    k = { code: /[0-9]/.test(name) ? 'Digit' + name : 'Key' + upper, key: name, vk: upper.charCodeAt(0), text: name };
-  }
-  const modifiers = k.modifiers || 0;  // 8: Shift
-  await send('Input.dispatchKeyEvent', { type: k.text ? 'keyDown' : 'rawKeyDown', key: k.key, code: k.code,
-    windowsVirtualKeyCode: k.vk, text: k.text, unmodifiedText: k.text, modifiers });
-  await send('Input.dispatchKeyEvent', { type: 'keyUp', key: k.key, code: k.code, windowsVirtualKeyCode: k.vk, modifiers });
-}
-async function typeText(text) {
-  for (const c of text) await press(c);
-}
-async function click(x, y) {
-  await send('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', clickCount: 1 });
-  await send('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button: 'left', clickCount: 1 });
-}
-// Colours of the machine's graphics pixels in a box, every step pixels.
-function graphicsColours(shot, x0, y0, x1, y1, step = 2) {
-  const counts = new Map();
-  for (let y = y0; y < y1; y += step) {
-    for (let x = x0; x < x1; x += step) {
-      const key = hex(pixel(shot, ...graphicsPoint(x, y)));
-      counts.set(key, (counts.get(key) || 0) + 1);
-    }
-  }
-  return counts;
-}
-const count = (colours, key) => colours.get(key) || 0;
-const total = (colours) => [...colours.values()].reduce((a, b) => a + b, 0);
-// One text cell's pixels as a string: the character there, in its colours.
-function textCell(shot, column, row) {
-  const seen = [];
-  for (let y = (row - 1) * 16; y < row * 16; y++) {
-    for (let x = (column - 1) * 8; x < column * 8; x++) seen.push(hex(pixel(shot, ...textPoint(x, y))));
-  }
-  return seen.join('');
-}
-// White text on black, with the greys that smoothing makes at its edges.
-const isGrey = (key) => key.slice(1, 3) === key.slice(3, 5) && key.slice(3, 5) === key.slice(5, 7);
-const whiteOnBlack = (colours) => colours.has('#ffffff') && [...colours.keys()].every(isGrey);
-const screenHeight = () => evaluate('varnaPage.screenHeight');
-
-// ---- the game ----
-try {
-  // Chromium answers on its pipe, then its page is attached.
-  const version = await Promise.race([send('Browser.getVersion', {}, null),
-    sleep(60000).then(() => { throw new Error(`Chromium gave no answer on its DevTools pipe in 60 s:\n${chromiumLog}`); })]);
-  console.log(`browser: ${version.product}, Node.js ${process.version}`);
-  const pageTarget = await waitFor('Chromium\'s page', async () =>
-    (await send('Target.getTargets', {}, null)).targetInfos.find((t) => t.type === 'page'), 30000);
-  pageSession = (await send('Target.attachToTarget', { targetId: pageTarget.targetId, flatten: true }, null)).sessionId;
-
-  await send('Page.enable');
-  await send('Runtime.enable');
-  await send('Emulation.setDeviceMetricsOverride', { width: 1300, height: 1000, deviceScaleFactor: 1, mobile: false });
-  const navigated = Date.now();
-  await send('Page.navigate', { url: siteUrl });
-  await waitFor('the page to load the game', async () => (await evaluate('window.varnaPage && varnaPage.state')) === 'ready', 60000);
-  const loadedMs = Date.now() - navigated;
-
-  await readArea();
-  check(area.w === 1280 && area.h === 960, `the screen fills the page at a whole factor: ${area.w}x${area.h} (1280x960)`);
-  await screenshot('web_overlay.png');
+await runPageTest('web_test', async (t) => {
+  // A stage of exactly 1280x960 (the page less its bar): graphics mode at 2x
+  // with no smoothing at all.
+  await t.load();
+  const bar = await t.evaluate('document.getElementById("bar").getBoundingClientRect().height');
+  await t.emulate({ width: 1280, height: 960 + bar });
+  await waitFor('the canvas to take its new size', async () => (await t.readArea()).w === 1280);
+  const geometry = await t.evaluate('varnaPage.layout');
+  t.check(t.area.w === 1280 && t.area.h === 960 && geometry.enlargedWidth === 1280 && geometry.enlargedHeight === 960,
+    `the screen fills the stage at a whole factor: ${t.area.w}x${t.area.h}, enlarged ${geometry.enlargedWidth}x${geometry.enlargedHeight}`);
+  await t.screenshot('web_overlay.png');
 
   // The start overlay: a click starts the sound and the game.
   const clicked = Date.now();
-  await click(650, 500);
+  await t.browser.click(640, 480);
   const menuShot = await waitFor('the settings menu', async () => {
-    if ((await screenHeight()) !== 400) return null;
-    const shot = await screenshot();
-    return (textRowColours(shot, 1).get('#ffffff') || 0) > 100 ? shot : null;
-  });
+    if ((await t.screenHeight()) !== 400) return null;
+    const shot = await t.screenshot();
+    return count(t.textRowColours(shot, 1), '#ffffff') > 100 ? shot : null;
+  }, 30000);
   const toMenuMs = Date.now() - clicked;
-  save(menuShot, 'web_menu.png');
-  const timing = JSON.parse(await evaluate('JSON.stringify(varnaPage)'));
-  console.log(`time: page load to game ready ${Math.round(timing.readyMs - timing.loadStartMs)} ms in the page ` +
-    `(${loadedMs} ms from navigation); click to menu on screen ${Math.round(timing.firstPresentMs - timing.startMs)} ms ` +
-    `in the page (${toMenuMs} ms seen in screenshots)`);
-  check(timing.state === 'running', 'the game runs after the click');
-  check(await evaluate('document.getElementById("overlay").hidden'), 'the overlay is gone');
+  t.save(menuShot, 'web_menu.png');
+  const timing = await t.page();
+  console.log(`time: page load to game ready ${Math.round(timing.readyMs - timing.loadStartMs)} ms in the page; ` +
+    `click to menu on screen ${Math.round(timing.firstPresentMs - timing.startMs)} ms in the page ` +
+    `(${toMenuMs} ms seen in screenshots)`);
+  t.check(timing.state === 'running', 'the game runs after the click');
+  t.check(await t.evaluate('document.getElementById("overlay").hidden'), 'the overlay is gone');
   // Menu: white text on black in rows 1 to 3, nothing below.
   for (const row of [1, 2, 3]) {
-    const colours = textRowColours(menuShot, row, 1, 28);
-    check((colours.get('#ffffff') || 0) > 50, `menu row ${row} has white text (${colours.get('#ffffff') || 0} pixels)`);
+    const white = count(t.textRowColours(menuShot, row, 1, 28), '#ffffff');
+    t.check(white > 50, `menu row ${row} has white text (${white} pixels)`);
   }
-  const empty = textRowColours(menuShot, 12);
-  check(empty.size === 1 && empty.has('#000000'), `menu row 12 is black (${[...empty.keys()].join(' ')})`);
+  const empty = t.textRowColours(menuShot, 12);
+  t.check(empty.size === 1 && empty.has('#000000'), `menu row 12 is black (${[...empty.keys()].join(' ')})`);
+
+  // The sound is off, so the sound system goes to rest after a second.
+  const resting = await waitFor('the sound system to rest', async () => (await t.page()).audioState === 'suspended', 30000)
+    .catch(() => false);
+  t.check(resting, `the sound system rests in silence (${(await t.page()).audioState})`);
 
   // Continuous update off (typed "2" and "n"), so the board stays as loaded:
   // "2" lays a blue field over the answer in column 32, and once "n" is
   // answered the menu comes back with an N where the Y was.
-  const answerBefore = textCell(menuShot, 32, 2);
-  await press('2');
-  const asking = await waitForScreen('the blue answer field of item 2',
-    (shot) => count(textRowColours(shot, 2, 32, 32), '#0000aa') > 100);
-  check(asking !== null, 'item 2 lays a blue field over its answer');
-  await press('n');
-  const menuNo = await waitForScreen('the menu with the new answer of item 2', (shot) =>
-    whiteOnBlack(textRowColours(shot, 2, 32, 32)) && textCell(shot, 32, 2) !== answerBefore) || await screenshot();
-  save(menuNo, 'web_menu_no.png');
-  const nPixels = textRowColours(menuNo, 2, 32, 32);
-  check(nPixels.size > 1, `the answer to item 2 is shown (${[...nPixels.keys()].join(' ')})`);
-  check(textCell(menuNo, 32, 2) !== answerBefore && whiteOnBlack(nPixels),
+  const answerBefore = t.textCell(menuShot, 32, 2);
+  await t.press('2');
+  const asking = await t.waitForScreen('the blue answer field of item 2',
+    (shot) => count(t.textRowColours(shot, 2, 32, 32), '#0000aa') > 100);
+  t.check(asking !== null, 'item 2 lays a blue field over its answer');
+  await t.press('n');
+  const menuNo = await t.waitForScreen('the menu with the new answer of item 2', (shot) =>
+    whiteOnBlack(t.textRowColours(shot, 2, 32, 32)) && t.textCell(shot, 32, 2) !== answerBefore) || await t.screenshot();
+  t.save(menuNo, 'web_menu_no.png');
+  t.check(t.textCell(menuNo, 32, 2) !== answerBefore && whiteOnBlack(t.textRowColours(menuNo, 2, 32, 32)),
     'the new answer stands in place of the old one, white on black');
 
   // Esc leaves the menu for graphics mode and the logo picture; Space the
   // logo, then the credits (the second line in light blue), then the level
   // card (its title in white in the top-left corner).
-  await press('Escape');
-  const title = await waitForScreen('the logo picture', (shot) => {
-    const colours = graphicsColours(shot, 0, 0, 280, 240, 4);
+  await t.press('Escape');
+  const title = await t.waitForScreen('the logo picture', (shot) => {
+    const colours = t.graphicsColours(shot, 0, 0, 280, 240, 4);
     return total(colours) - count(colours, '#000000') > total(colours) / 2;
   });
-  check((await screenHeight()) === 480, 'graphics mode after the menu');
-  check(title !== null, 'the logo picture fills the top-left of the screen');
-  save(title || await screenshot(), 'web_title.png');
-  await press('Space');
-  const credits = await waitForScreen('the credits', (shot) =>
-    count(graphicsColours(shot, 0, 40, 640, 140), '#5555ff') > 50 &&
-    count(graphicsColours(shot, 0, 150, 280, 240, 4), '#000000') === total(graphicsColours(shot, 0, 150, 280, 240, 4)));
-  check(credits !== null, 'Space leaves the logo for the credits, white and light blue lines on black');
-  save(credits || await screenshot(), 'web_credits.png');
-  await press('Space');
-  const card = await waitForScreen('the level card', (shot) =>
-    count(graphicsColours(shot, 0, 0, 240, 8, 1), '#ffffff') > 100 &&
-    count(graphicsColours(shot, 0, 40, 640, 140), '#5555ff') === 0);
-  check(card !== null, 'Space leaves the credits for the level card, its title in white at the top');
-  save(card || await screenshot(), 'web_level_card.png');
-  await press('Space');
+  t.check((await t.screenHeight()) === 480, 'graphics mode after the menu');
+  t.check(title !== null, 'the logo picture fills the top-left of the screen');
+  t.save(title || await t.screenshot(), 'web_title.png');
+  await t.press('Space');
+  const credits = await t.waitForScreen('the credits', (shot) =>
+    count(t.graphicsColours(shot, 0, 40, 640, 140), '#5555ff') > 50 &&
+    count(t.graphicsColours(shot, 0, 150, 280, 240, 4), '#000000') === total(t.graphicsColours(shot, 0, 150, 280, 240, 4)));
+  t.check(credits !== null, 'Space leaves the logo for the credits, white and light blue lines on black');
+  t.save(credits || await t.screenshot(), 'web_credits.png');
+  await t.press('Space');
+  const card = await t.waitForScreen('the level card', (shot) =>
+    count(t.graphicsColours(shot, 0, 0, 240, 8, 1), '#ffffff') > 100 &&
+    count(t.graphicsColours(shot, 0, 40, 640, 140), '#5555ff') === 0);
+  t.check(card !== null, 'Space leaves the credits for the level card, its title in white at the top');
+  t.save(card || await t.screenshot(), 'web_level_card.png');
+  await t.press('Space');
 
-  // The first level's board: cell (row, col) stands at (45 col, 45 row),
-  // 46 pixels wide; its colour is LEV0.dat's byte minus 200. Sampled near
-  // the cell's left edge, clear of the cursor block in its middle.
-  const level = fs.readFileSync(path.join(args.data, 'LEV0.dat'));
-  const boardShot = await waitForScreen('the first level\'s board', (shot) => {
-    let matching = 0;
-    for (let row = 1; row <= 8; row++) for (let col = 1; col <= 8; col++) {
-      if (near(pixel(shot, ...graphicsPoint(45 * col + 5, 45 * row + 22)), palette[level[(row - 1) * 8 + col - 1] - 200])) matching++;
-    }
-    return matching === 64;
-  });
-  const playShot = boardShot || await screenshot();
-  save(playShot, 'web_play.png');
-  const wrong = [];
-  for (let row = 1; row <= 8; row++) for (let col = 1; col <= 8; col++) {
-    const expected = palette[level[(row - 1) * 8 + col - 1] - 200];
-    for (const [dx, dy] of [[5, 22], [22, 5], [40, 22], [22, 40]]) {
-      const seen = pixel(playShot, ...graphicsPoint(45 * col + dx, 45 * row + dy));
-      if (!near(seen, expected)) wrong.push(`(${row},${col})+${dx},${dy} ${hex(seen)} not ${hex(expected)}`);
-    }
-  }
-  check(wrong.length === 0, `the 64 board cells show LEV0.dat's colours${wrong.length ? ': ' + wrong.slice(0, 5).join('; ') : ''}`);
-  // Cell outlines: black around coloured cells, dark grey around black ones.
-  const outline = pixel(playShot, ...graphicsPoint(45 * 1 + 20, 45 * 1));
-  const firstColour = level[0] - 200;
-  check(near(outline, palette[firstColour !== 0 ? 0 : 8]), `cell (1,1) has its outline (${hex(outline)})`);
+  const level = t.level(0);
+  const playShot = await t.waitForScreen('the first level\'s board', (shot) => t.boardMismatches(shot, level).length === 0) ||
+    await t.screenshot();
+  t.save(playShot, 'web_play.png');
+  const wrong = t.boardMismatches(playShot, level);
+  t.check(wrong.length === 0, `the 64 board cells show LEV0.dat's colours${wrong.length ? ': ' + wrong.slice(0, 5).join('; ') : ''}`);
+  // Cell outlines, one machine pixel wide, as sharp as the cells: black
+  // around coloured cells, dark grey around black ones.
+  const outline = pixel(playShot, ...t.graphicsPoint(45 * 1 + 20, 45 * 1));
+  t.check(near(outline, palette[level[0] - 200 !== 0 ? 0 : 8], 0), `cell (1,1) has its outline, unsmoothed (${outline})`);
+
+  // In play with no key the game sleeps from tick to tick (two a second):
+  // a few wakes a second, not one every hundredth.
+  const before = await t.page();
+  const idleFrom = Date.now();
+  await sleep(3000);
+  const after = await t.page();
+  const wakesPerSecond = (after.waits - before.waits) / ((Date.now() - idleFrom) / 1000);
+  t.check(after.waits - before.waits > 0 && wakesPerSecond <= 10,
+    `in idle play the game wakes ${wakesPerSecond.toFixed(1)} times a second (at most 10)`);
 
   // Sound on (S), then a cursor key: its click is 100 Hz for 5 ms, placed
-  // 5 ms apart on the audio clock. With the sound off there are no tones, so
-  // the count is taken before the S.
-  const tonesBefore = await evaluate('varnaPage.tones.length');
-  await press('s');
-  await press('ArrowRight');
+  // 5 ms apart on the audio clock, although the sound system was resting.
+  // With the sound off there are no tones, so the count is taken before S.
+  const tonesBefore = (await t.page()).tones.length;
+  await t.press('s');
+  await t.press('ArrowRight');
   const tones = await waitFor('the cursor key\'s click', async () => {
-    const all = JSON.parse(await evaluate('JSON.stringify(varnaPage.tones)')).slice(tonesBefore);
+    const all = (await t.page()).tones.slice(tonesBefore);
     return all.length >= 2 ? all : null;
-  }).catch(async (error) => {
-    console.log(`note: ${error.message}`);
-    return JSON.parse(await evaluate('JSON.stringify(varnaPage.tones)')).slice(tonesBefore);
-  });
-  check(tones.length === 2 && tones[0][0] === 100 && tones[1][0] === 0,
+  }, 30000).catch(async () => (await t.page()).tones.slice(tonesBefore));
+  t.check(tones.length === 2 && tones[0][0] === 100 && tones[1][0] === 0,
     `the cursor key's click: tone 100 Hz, then silence (${JSON.stringify(tones)})`);
   if (tones.length === 2) {
     const audioGap = (tones[1][2] - tones[0][2]) * 1000;
-    check(Math.abs(tones[1][1] - tones[0][1] - 5) < 0.01 && Math.abs(audioGap - 5) < 0.1,
+    t.check(Math.abs(tones[1][1] - tones[0][1] - 5) < 0.01 && Math.abs(audioGap - 5) < 0.1,
       `the click lasts 5 ms (${(tones[1][1] - tones[0][1]).toFixed(3)} ms speaker time, ${audioGap.toFixed(3)} ms audio time)`);
   }
+  const wokeUp = await waitFor('the sound system to wake for the click', async () => (await t.page()).audioState === 'running', 10000)
+    .then(() => true, () => false);
+  t.check(wokeUp, 'the tone woke the sound system');
+  const restsAgain = await waitFor('the sound system to rest again', async () => (await t.page()).audioState === 'suspended', 30000)
+    .then(() => true, () => false);
+  t.check(restsAgain, 'a second after the click the sound system rests again');
 
-  // Esc quits: the farewell line in text mode, and the page offers another game.
-  await press('Escape');
-  await waitFor('the end of the game', async () => (await evaluate('varnaPage.state')) === 'ended');
-  const farewell = await waitForScreen('the farewell line', (shot) => {
-    const colours = textRowColours(shot, 1, 1, 45);
+  // Esc quits: the farewell line in text mode, and "Play again" takes the
+  // focus.
+  await t.press('Escape');
+  await waitFor('the end of the game', async () => (await t.state()) === 'ended', 30000);
+  const farewell = await t.waitForScreen('the farewell line', (shot) => {
+    const colours = t.textRowColours(shot, 1, 1, 45);
     return count(colours, '#ffffff') > 100 && count(colours, '#0000aa') > 100;
-  }) || await screenshot();
-  save(farewell, 'web_farewell.png');
-  const end = JSON.parse(await evaluate('JSON.stringify({code: varnaPage.exitCode, message: varnaPage.message, again: !document.getElementById("again").hidden, text: document.getElementById("status").textContent})'));
-  check(end.code === 0 && end.message === '', `the game ended with exit code 0 (${end.code}, "${end.message}")`);
-  check(end.again, `"Play again" is offered (status: "${end.text}")`);
-  check((await screenHeight()) === 400, 'the farewell is in text mode');
-  const row1 = textRowColours(farewell, 1, 1, 45);
-  check((row1.get('#ffffff') || 0) > 100 && (row1.get('#0000aa') || 0) > 100,
-    `farewell row 1 is white on blue (${row1.get('#ffffff') || 0} white, ${row1.get('#0000aa') || 0} blue pixels)`);
-  const after = textRowColours(farewell, 1, 47, 80);
-  check(after.size === 1 && after.has('#000000'), `farewell row 1 is black after its text (${[...after.keys()].join(' ')})`);
-  const row2 = textRowColours(farewell, 2);
-  check(row2.size === 1 && row2.has('#000000'), 'farewell row 2 is black');
+  }) || await t.screenshot();
+  t.save(farewell, 'web_farewell.png');
+  const end = await t.evaluate('({code: varnaPage.exitCode, message: varnaPage.message, ' +
+    'again: !document.getElementById("again").hidden, focused: document.activeElement && document.activeElement.id, ' +
+    'text: document.getElementById("status").textContent})');
+  t.check(end.code === 0 && end.message === '', `the game ended with exit code 0 (${end.code}, "${end.message}")`);
+  t.check(end.again && end.focused === 'again', `"Play again" is offered and has the focus (focus on "${end.focused}", status: "${end.text}")`);
+  t.check((await t.screenHeight()) === 400, 'the farewell is in text mode');
+  const row1 = t.textRowColours(farewell, 1, 1, 45);
+  t.check(count(row1, '#ffffff') > 100 && count(row1, '#0000aa') > 100,
+    `farewell row 1 is white on blue (${count(row1, '#ffffff')} white, ${count(row1, '#0000aa')} blue pixels)`);
+  const afterText = t.textRowColours(farewell, 1, 47, 80);
+  t.check(afterText.size === 1 && afterText.has('#000000'), `farewell row 1 is black after its text (${[...afterText.keys()].join(' ')})`);
+  const row2 = t.textRowColours(farewell, 2);
+  t.check(row2.size === 1 && row2.has('#000000'), 'farewell row 2 is black');
+  await sleep(1500);
+  const idleAfterEnd = await t.page();
+  await sleep(2000);
+  const stillAfterEnd = await t.page();
+  t.check(stillAfterEnd.waits === idleAfterEnd.waits && stillAfterEnd.paints === idleAfterEnd.paints &&
+    stillAfterEnd.audioState !== 'running', `after the end nothing runs (${stillAfterEnd.waits - idleAfterEnd.waits} wakes, ` +
+    `${stillAfterEnd.paints - idleAfterEnd.paints} paints, sound system ${stillAfterEnd.audioState})`);
 
-  // Play again: the menu comes back.
-  const again = JSON.parse(await evaluate('JSON.stringify((r => [r.left + r.width / 2, r.top + r.height / 2])(document.getElementById("again").getBoundingClientRect()))'));
-  await click(again[0], again[1]);
-  const secondMenu = await waitForScreen('the menu of a second game', (shot) => {
-    const colours = textRowColours(shot, 1, 1, 28);
-    return (colours.get('#ffffff') || 0) > 50 && !colours.has('#0000aa');
-  });
-  check(secondMenu !== null && (await evaluate('varnaPage.state')) === 'running', 'Play again starts a new game at the settings menu');
-  save(secondMenu, 'web_menu_again.png');
+  // Enter on "Play again": the menu comes back.
+  await t.press('Enter');
+  const secondMenu = await t.waitForMenu('the menu of a second game');
+  t.check(secondMenu !== null && (await t.state()) === 'running', 'Enter on "Play again" starts a new game at the settings menu');
+  t.save(secondMenu, 'web_menu_again.png');
 
   // A data path that names no folder: the missing-data-files notice, white
   // on red, awaits a line with the blinking cursor; then the game ends and
   // the notice stays on the page.
-  await press('1');
-  const pathField = await waitForScreen('the blue path field of item 1',
-    (shot) => count(textRowColours(shot, 1, 32, 75), '#0000aa') > 44 * 100);
-  check(pathField !== null, 'item 1 lays a blue field over the path');
-  await typeText('c:\\nowhere\\');
-  await press('Enter');
-  await waitForScreen('the menu with the new path', (shot) => {
-    const colours = textRowColours(shot, 1, 1, 80);
+  await t.press('1');
+  const pathField = await t.waitForScreen('the blue path field of item 1',
+    (shot) => count(t.textRowColours(shot, 1, 32, 75), '#0000aa') > 44 * 100);
+  t.check(pathField !== null, 'item 1 lays a blue field over the path');
+  await t.typeText('c:\\nowhere\\');
+  await t.press('Enter');
+  await t.waitForScreen('the menu with the new path', (shot) => {
+    const colours = t.textRowColours(shot, 1, 1, 80);
     return !colours.has('#0000aa') && count(colours, '#ffffff') > 0;
   });
-  await press('Escape');
-  const noticeTest = (shot) => {
-    const colours = textRowColours(shot, 1, 1, 47);
+  await t.press('Escape');
+  const notice = await t.waitForScreen('the missing-data notice', (shot) => {
+    const colours = t.textRowColours(shot, 1, 1, 47);
     return count(colours, '#ffffff') > 100 && count(colours, '#aa0000') > 100;
-  };
-  const notice = await waitForScreen('the missing-data notice', noticeTest) || await screenshot();
-  save(notice, 'web_missing_data.png');
-  const heading = textRowColours(notice, 1, 1, 47);
-  check((heading.get('#ffffff') || 0) > 100 && (heading.get('#aa0000') || 0) > 100,
-    `the missing-data notice's heading is white on red (${heading.get('#ffffff') || 0} white, ${heading.get('#aa0000') || 0} red pixels)`);
-  // The cursor blinks: screenshots a quarter second apart differ in one
-  // character cell only. Shots go on until three have differed from the
-  // first, for up to twenty seconds on a machine slow to paint.
+  }) || await t.screenshot();
+  t.save(notice, 'web_missing_data.png');
+  const heading = t.textRowColours(notice, 1, 1, 47);
+  t.check(count(heading, '#ffffff') > 100 && count(heading, '#aa0000') > 100,
+    `the missing-data notice's heading is white on red (${count(heading, '#ffffff')} white, ${count(heading, '#aa0000')} red pixels)`);
+
+  // The cursor blinks: screenshots apart differ in one character cell
+  // only, and the page redraws no more than that cell for it. Shots go on
+  // until three have differed from the first, for up to thirty seconds on a
+  // machine slow to paint.
+  const paintsBefore = await t.page();
   const blinkShots = [notice];
   let box = null;
   let changedShots = 0;
-  const blinkDeadline = Date.now() + 20000;
+  const blinkDeadline = Date.now() + 30000;
   while (Date.now() < blinkDeadline && changedShots < 3) {
     await sleep(90);
-    const shot = await screenshot();
+    const shot = await t.screenshot();
     blinkShots.push(shot);
     let changed = false;
     for (let y = 0; y < shot.height; y++) for (let x = 0; x < shot.width; x++) {
@@ -491,20 +219,24 @@ try {
     }
     if (changed) changedShots++;
   }
-  const cellW = area.w / 80, cellH = area.h / 25;
-  check(box !== null && box[2] - box[0] < cellW + 2 && box[3] - box[1] < cellH + 2,
+  const paintsAfter = await t.page();
+  const cellW = t.area.w / 80, cellH = t.area.h / 25;
+  t.check(box !== null && box[2] - box[0] < cellW + 2 && box[3] - box[1] < cellH + 2,
     `the cursor blinks within one character cell (${box ? `${box[2] - box[0] + 1}x${box[3] - box[1] + 1} pixels at ${box[0]},${box[1]}` : 'no change'})`);
-  await press('Enter');
-  await waitFor('the end of the second game', async () => (await evaluate('varnaPage.state')) === 'ended');
-  check((await evaluate('varnaPage.exitCode')) === 0, 'the notice ends the game with exit code 0');
-  const kept = textRowColours(await screenshot(), 1, 1, 47);
-  check((kept.get('#aa0000') || 0) > 100, 'the notice stays on the page after the end');
-  const errors = pageLog.filter((l) => /exception|error|abort/i.test(l));
-  check(errors.length === 0, `no errors on the page${errors.length ? ': ' + errors.join(' | ') : ''}`);
-} catch (error) {
-  failures.push(String(error.message || error));
-  console.log(`FAIL ${error.message || error}`);
-}
-if (failures.length) console.log('page log:\n  ' + pageLog.join('\n  '));
-console.log(`${passed} passed, ${failures.length} failed`);
-finish(failures.length ? 1 : 0);
+  const paints = paintsAfter.paints - paintsBefore.paints;
+  const perPaint = (paintsAfter.painted - paintsBefore.painted) / Math.max(paints, 1);
+  t.check(paints >= 2 && perPaint <= 8 * 16, `each blink redraws the cursor's cell only (${paints} paints, ` +
+    `${perPaint.toFixed(0)} screen pixels each, a cell is 128)`);
+
+  await t.press('Enter');
+  await waitFor('the end of the second game', async () => (await t.state()) === 'ended', 30000);
+  t.check((await t.evaluate('varnaPage.exitCode')) === 0, 'the notice ends the game with exit code 0');
+  const kept = t.textRowColours(await t.screenshot(), 1, 1, 47);
+  t.check(count(kept, '#aa0000') > 100, 'the notice stays on the page after the end');
+
+  // Space on "Play again", which has the focus again.
+  t.check((await t.evaluate('document.activeElement && document.activeElement.id')) === 'again',
+    '"Play again" has the focus after the second game');
+  await t.press('Space');
+  t.check(await t.waitForMenu('the menu of a third game') !== null, 'Space on "Play again" starts a new game too');
+});

@@ -1,0 +1,205 @@
+// The web version played by touch alone, on a phone-sized page (390x844 CSS
+// pixels at three device pixels each) with touch emulated: the on-screen
+// controls come up, the start overlay, the menu and the title screens are
+// passed by touches, a touch on the pad moves the cursor block, one on Plant
+// plants it, the page neither scrolls nor zooms nor selects under the
+// fingers, the controls sit beside the screen when the phone lies on its
+// side, Quit ends the game, and a path typed into the page's typing field
+// reaches the game's menu.
+//
+// usage: node touch_test.mjs --site DIR --data DIR --chromium PATH --out DIR
+import { count, runPageTest, sleep, waitFor } from './harness.mjs';
+
+const upright = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true, touch: true };
+const lying = { width: 844, height: 390, deviceScaleFactor: 3, mobile: true, touch: true };
+
+await runPageTest('touch_test', async (t) => {
+  await t.emulate(upright);
+  await t.load();
+
+  const tap = async (selector) => {
+    const at = await t.browser.centreOf(selector);
+    if (!at) throw new Error(`${selector} is not on the page`);
+    await t.browser.tap(at[0], at[1]);
+  };
+  // Boxes of the page's parts, in CSS pixels.
+  const boxes = (selectors) => t.evaluate(`(${JSON.stringify(selectors)}).map((s) => {
+    const e = document.querySelector(s); if (!e || e.offsetParent === null && getComputedStyle(e).position !== 'fixed') return null;
+    const r = e.getBoundingClientRect(); return {s, x: r.left, y: r.top, w: r.width, h: r.height}; })`);
+  const inside = (b, w, h) => b && b.x >= -0.5 && b.y >= -0.5 && b.x + b.w <= w + 0.5 && b.y + b.h <= h + 0.5;
+  const apart = (a, b) => a.x + a.w <= b.x + 0.5 || b.x + b.w <= a.x + 0.5 || a.y + a.h <= b.y + 0.5 || b.y + b.h <= a.y + 0.5;
+  const buttonsOf = (group) => t.evaluate(`[...document.querySelectorAll('${group} button')].map((e) => {
+    const r = e.getBoundingClientRect(); return {s: e.getAttribute('aria-label') || e.textContent, x: r.left, y: r.top, w: r.width, h: r.height}; })`);
+
+  // Touch emulated: the page's main pointer is coarse, and it shows its
+  // controls.
+  const touchUp = await waitFor('the on-screen controls', async () =>
+    (await t.evaluate('varnaPage.touch && !document.getElementById("pad").hidden')), 10000).catch(() => false);
+  t.check(touchUp, 'a touch screen gets the on-screen controls');
+
+  await tap('#overlay');
+  await t.readArea();
+  const menuShot = await t.waitForMenu();
+  t.save(menuShot, 'touch_menu.png');
+  t.check(menuShot !== null && (await t.state()) === 'running', 'a touch on the overlay starts the game at the menu');
+  t.check(await t.evaluate('!document.getElementById("pad-text").hidden && document.getElementById("pad-move").hidden'),
+    'the text screen shows the keys it takes, not the pad');
+  const canvas = (await boxes(['#screen']))[0];
+  t.check(Math.abs(canvas.w - 390) < 1 && Math.abs(canvas.h - 292.5) < 1,
+    `upright, the screen is as wide as the page (${canvas.w.toFixed(1)}x${canvas.h.toFixed(1)})`);
+  const textKeys = await buttonsOf('#pad-text');
+  const textKeysFit = textKeys.every((b) => inside(b, 390, 844) && b.w >= 44 && b.h >= 44 && apart(b, canvas));
+  t.check(textKeysFit && textKeys.length >= 10,
+    `the ${textKeys.length} text-screen keys are on the page, below the screen, at least 44 px: ${textKeys.map((b) => `${b.s} ${b.w.toFixed(0)}x${b.h.toFixed(0)}`).join(', ')}`);
+
+  // Continuous update off (2, then N), so the board stays as loaded; Esc
+  // leaves the menu; Plant (Enter) passes the logo, the credits and the
+  // level card.
+  const answerBefore = t.textCell(menuShot, 32, 2);
+  await tap('#pad-text button[data-code="Digit2"]');
+  t.check(await t.waitForScreen('the answer field of item 2', (shot) => count(t.textRowColours(shot, 2, 32, 32), '#0000aa') > 50) !== null,
+    'a touch on 2 asks item 2');
+  await tap('#pad-text button[data-code="KeyN"]');
+  t.check(await t.waitForScreen('the new answer of item 2', (shot) => !t.textRowColours(shot, 2, 32, 32).has('#0000aa') &&
+    t.textCell(shot, 32, 2) !== answerBefore) !== null, 'a touch on N answers it');
+  await tap('#pad-text button[data-code="Escape"]');
+  await waitFor('graphics mode', async () => (await t.screenHeight()) === 480, 30000);
+  t.check(await t.evaluate('document.getElementById("pad-text").hidden && !document.getElementById("pad-move").hidden'),
+    'graphics mode shows the pad and the play keys');
+  const level = t.level(0);
+  let passedCard = 0;
+  for (let i = 0; i < 3; i++) {  // the logo, the credits, the level card
+    const presents = (await t.page()).presents;
+    await sleep(300);
+    await tap('#pad-plant');
+    passedCard = Date.now();
+    await waitFor('the next screen', async () => (await t.page()).presents > presents, 30000).catch(() => {});
+  }
+  const board = await t.waitForScreen('the first level\'s board', (shot) => t.boardMismatches(shot, level).length === 0);
+  t.check(board !== null, 'touches on Plant pass the title screens to the first level\'s board');
+  t.save(board || await t.screenshot(), 'touch_play.png');
+
+  // From here on the screen alone is shot (a third of the page's pixels).
+  await t.readArea();
+  t.shootScreenOnly = true;
+  const turns = (shot) => [...t.graphicsColours(shot, 520, 200, 545, 209, 1)].join();
+  const cursorAt = (shot) => {
+    const cells = t.cursorCells(shot);
+    return cells.length === 1 ? cells[0] : null;
+  };
+
+  // Plant: the block goes into the board and the turns used go from 1 to 2
+  // (shown at the next tick, x 520..544 y 200..208). The game plants by
+  // itself only when a block's 30 ticks are up, 15 s after the level began:
+  // a change seen well before that is the touch's.
+  const turnsBefore = turns(await t.screenshot());
+  await tap('#pad-plant');
+  const planted = await t.waitForScreen('the turn counter to move on', (shot) => turns(shot) !== turnsBefore, 30000);
+  const plantedAfter = Date.now() - passedCard;
+  t.save(await t.wholePage(), 'touch_planted.png');
+  t.check(planted !== null && plantedAfter < 13000,
+    `a touch on Plant plants the block: the turn counter moves on, ${(plantedAfter / 1000).toFixed(1)} s into the level`);
+
+  // The pad and the play keys: on the page, clear of the screen and of
+  // each other, large enough for a finger.
+  const padButtons = [...await buttonsOf('#pad-move'), ...await buttonsOf('#pad-play')];
+  const padFits = padButtons.every((b) => inside(b, 390, 844) && b.w >= 44 && b.h >= 44 && apart(b, canvas)) &&
+    padButtons.every((a, i) => padButtons.every((b, j) => i === j || apart(a, b)));
+  t.check(padFits && padButtons.length === 16, `the 16 controls of play fit, apart, at least 44 px: ` +
+    padButtons.map((b) => `${b.s} ${b.w.toFixed(0)}x${b.h.toFixed(0)}`).join(', '));
+
+  // A touch on the pad moves the cursor block one cell. Should the game
+  // plant the block meanwhile (a machine slower than the block's 15 s), the
+  // block stands elsewhere and the turn counter moves on: tried again from
+  // there, three times at most.
+  let moved = null;
+  let tried = '';
+  for (let attempt = 0; attempt < 3 && !moved; attempt++) {
+    const before = await t.screenshot();
+    const start = cursorAt(before);
+    if (!start) {
+      tried += ` no single block (${JSON.stringify(t.cursorCells(before))})`;
+      await sleep(500);
+      continue;
+    }
+    const [code, delta] = start[1] < 8 ? ['ArrowRight', 1] : ['ArrowLeft', -1];
+    const counter = turns(before);
+    await tap(`#pad-move button[data-code="${code}"]`);
+    const seen = await t.waitForScreen('the cursor block to move', (shot) => {
+      const at = cursorAt(shot);
+      return (at && at[0] === start[0] && at[1] === start[1] + delta) || turns(shot) !== counter;
+    });
+    const at = seen && cursorAt(seen);
+    tried += ` ${code} from (${start}) to (${at})`;
+    if (at && at[0] === start[0] && at[1] === start[1] + delta) moved = seen;
+  }
+  t.save(await t.wholePage(), 'touch_moved.png');
+  t.check(moved !== null, `a touch on the pad moves the block one cell:${tried}`);
+
+  // No scrolling, zooming or selecting under the fingers: a swipe, a
+  // spread of two fingers and a long press leave the page as it was.
+  const send = (type, touchPoints) => t.browser.send('Input.dispatchTouchEvent', { type, touchPoints });
+  await send('touchStart', [{ x: 200, y: 700, id: 1 }]);
+  for (let y = 690; y >= 400; y -= 30) await send('touchMove', [{ x: 200, y, id: 1 }]);
+  await send('touchEnd', []);
+  await send('touchStart', [{ x: 180, y: 150, id: 1 }, { x: 210, y: 150, id: 2 }]);
+  for (let d = 40; d <= 160; d += 20) await send('touchMove', [{ x: 195 - d, y: 150, id: 1 }, { x: 195 + d, y: 150, id: 2 }]);
+  await send('touchEnd', []);
+  for (const [x, y] of [[200, 150], [200, 790]]) {  // on the screen, and below the pad
+    await send('touchStart', [{ x, y, id: 1 }]);
+    await sleep(1200);
+    await send('touchEnd', []);
+  }
+  await sleep(300);
+  const still = await t.evaluate('({scrollY: scrollY, scale: visualViewport.scale, selected: String(getSelection()), ' +
+    'fullscreen: !!document.fullscreenElement, ' +
+    'touchAction: getComputedStyle(document.body).touchAction, userSelect: getComputedStyle(document.body).userSelect})');
+  t.check(still.scrollY === 0 && still.scale === 1 && still.selected === '' && !still.fullscreen &&
+    still.touchAction === 'none' && still.userSelect === 'none',
+    `the page does not scroll, zoom or select (${JSON.stringify(still)})`);
+
+  // Lying on its side: the pad on the left of the screen, the play keys on
+  // its right, the screen as high as the page less its bar.
+  await t.emulate(lying);
+  await waitFor('the screen to move', async () => Math.abs((await t.readArea()).h - 292.5) > 5, 10000).catch(() => {});
+  const [screen, move, play, bar] = await boxes(['#screen', '#pad-move', '#pad-play', '#bar']);
+  const lyingButtons = [...await buttonsOf('#pad-move'), ...await buttonsOf('#pad-play')];
+  t.check(move && play && move.x + move.w <= screen.x + 0.5 && play.x >= screen.x + screen.w - 0.5 &&
+    screen.h >= 390 - bar.h - 40 && lyingButtons.every((b) => inside(b, 844, 390) && apart(b, screen) && b.w >= 40 && b.h >= 40),
+    `lying, the pad is left and the play keys right of the screen (${JSON.stringify({ screen, move, play })})`);
+  t.save(await t.wholePage(), 'touch_lying.png');
+  await t.emulate(upright);
+  await waitFor('the screen to move back', async () => Math.abs((await t.readArea()).w - 390) < 1, 10000).catch(() => {});
+
+  // Quit: the farewell, by touch.
+  await tap('#pad-play button[data-code="Escape"]');
+  await waitFor('the end of the game', async () => (await t.state()) === 'ended', 30000);
+  await t.readArea();
+  const farewell = await t.waitForScreen('the farewell line', (shot) => count(t.textRowColours(shot, 1, 1, 45), '#0000aa') > 100);
+  t.save(await t.wholePage(), 'touch_farewell.png');
+  t.check(farewell !== null && (await t.evaluate('varnaPage.exitCode')) === 0, 'a touch on Quit ends the game with its farewell');
+
+  // Play again by touch, and a data path typed through the typing field
+  // (what an on-screen keyboard types arrives as text in it): the game
+  // looks for its files there and finds none.
+  await tap('#again');
+  t.check(await t.waitForMenu('the menu of a second game') !== null, 'a touch on "Play again" starts a new game');
+  await tap('#pad-text button[data-code="Digit1"]');
+  t.check(await t.waitForScreen('the path field', (shot) => count(t.textRowColours(shot, 1, 32, 75), '#0000aa') > 44 * 50) !== null,
+    'a touch on 1 opens the path field');
+  await tap('#typing');
+  const focused = await waitFor('the typing field to take the focus', async () =>
+    (await t.evaluate('document.activeElement && document.activeElement.id')) === 'typing', 10000).catch(() => false);
+  t.check(focused, 'a touch on the typing field gives it the focus');
+  await t.browser.send('Input.insertText', { text: 'c:\\nowhere\\' });
+  await t.press('Enter');
+  await waitFor('the path field to close', async () => (await t.evaluate('document.activeElement && document.activeElement.id')) !== 'typing', 10000)
+    .catch(() => {});
+  await t.waitForScreen('the menu with the new path', (shot) => !t.textRowColours(shot, 1, 1, 80).has('#0000aa'));
+  await tap('#pad-text button[data-code="Escape"]');
+  const notice = await t.waitForScreen('the missing-data notice', (shot) => count(t.textRowColours(shot, 1, 1, 47), '#aa0000') > 50);
+  t.save(await t.wholePage(), 'touch_typed_path.png');
+  t.check(notice !== null, 'the path typed into the field reached the game: it finds no data there');
+  await tap('#pad-text button[data-code="Enter"]');
+  await waitFor('the end of the second game', async () => (await t.state()) === 'ended', 30000);
+}, { width: 390, height: 844 });
