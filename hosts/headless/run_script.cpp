@@ -8,6 +8,29 @@
 #include "machine/power_on.h"
 #include "program/startup.h"
 
+namespace {
+
+// The game's own end: its message, the script's remaining printing commands
+// on the final screen, then the exit line; the exit code as the driver
+// exits with it.
+int reportExit(HeadlessHost& host, const ProgramExit& stop, std::ostream& out, std::ostream& err) {
+    out.flush();
+    if (!stop.message.empty()) err << stop.message << '\n';
+    host.finishAfterExit();
+    out << "exit " << stop.code << '\n';
+    out.flush();
+    return stop.code & 255;
+}
+
+// A fault of the harness or of a recording: one line, and its exit code.
+int reportFault(const std::string& message, int exit_code, std::ostream& out, std::ostream& err) {
+    out.flush();
+    err << "varnastelle-headless: " << message << '\n';
+    return exit_code;
+}
+
+}  // namespace
+
 int runHeadlessCommands(std::vector<Command> script, const std::string& drive_c, std::ostream& out, std::ostream& err,
                         const std::string& record_to) {
     HeadlessHost host(std::move(script), out);
@@ -44,17 +67,10 @@ int runHeadlessCommands(std::vector<Command> script, const std::string& drive_c,
             return 0;
         } catch (const ProgramExit& stop) {
             record_end(stop.code, false);
-            out.flush();
-            if (!stop.message.empty()) err << stop.message << '\n';
-            host.finishAfterExit();
-            out << "exit " << stop.code << '\n';
-            out.flush();
-            return stop.code & 255;
+            return reportExit(host, stop, out, err);
         }
     } catch (const HarnessError& error) {
-        out.flush();
-        err << "varnastelle-headless: " << error.message << '\n';
-        return 2;
+        return reportFault(error.message, 2, out, err);
     }
 }
 
@@ -79,21 +95,12 @@ int runHeadlessReplay(RecordingReader& recording, std::vector<Command> script, c
             return 0;
         } catch (const ProgramExit& stop) {
             player.checkEnd(stop.code);
-            out.flush();
-            if (!stop.message.empty()) err << stop.message << '\n';
-            host.finishAfterExit();
-            out << "exit " << stop.code << '\n';
-            out.flush();
-            return stop.code & 255;
+            return reportExit(host, stop, out, err);
         }
     } catch (const RecordingError& error) {
-        out.flush();
-        err << "varnastelle-headless: " << error.message << '\n';
-        return 3;
+        return reportFault(error.message, 3, out, err);
     } catch (const HarnessError& error) {
-        out.flush();
-        err << "varnastelle-headless: " << error.message << '\n';
-        return 2;
+        return reportFault(error.message, 2, out, err);
     }
 }
 
