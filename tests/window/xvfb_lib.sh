@@ -56,7 +56,9 @@ start_game() {
     # going away on a loaded machine.
     WIN=$(timeout 15 xdotool search --sync --pid "$game_pid" --name '^Varnastelle$' | head -1) || true
     [ -n "$WIN" ] || fail "no window titled Varnastelle"
-    xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
+    # Under a window manager the window can be found before it is mapped,
+    # and focusing it then fails (BadMatch): try until it takes.
+    retry 100 timeout 5 xdotool windowfocus --sync "$WIN" || fail "the window never took the keyboard focus"
 }
 
 keys() {
