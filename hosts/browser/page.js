@@ -69,7 +69,9 @@ window.varnaPage = varnaPage;
   // stage's edges so that the canvas starts on a whole device pixel and its
   // pixels are the display's.
   function layout() {
-    if (!window.Module || !Module.varnaLayout) return;  // the game is not loaded yet
+    // Not before the WebAssembly is up: the rule is a function of it, and a
+    // resize can come while it still loads (onRuntimeInitialized lays out).
+    if (!window.Module || !Module.varnaLayout || varnaPage.readyMs === null) return;
     var ratio = window.devicePixelRatio || 1;
     var box = stage.getBoundingClientRect();
     var left = Math.round(box.left * ratio), top = Math.round(box.top * ratio);
