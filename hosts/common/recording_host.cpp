@@ -37,22 +37,26 @@ void RecordingHost::add(const RecordedCall& call) {
     writer_.flushIfDue(std::chrono::duration_cast<std::chrono::milliseconds>(wall).count());
 }
 
+// A call in which keys may have come: those after the keys_before that
+// waited when it began.
+void RecordingHost::addWithKeys(RecordedCall::Kind kind, int keys_before, int delay_ms) {
+    RecordedCall call;
+    call.kind = kind;
+    call.delay_ms = delay_ms;
+    call.keys = keysSince(keys_before);
+    add(call);
+}
+
 void RecordingHost::keyTestFoundNothing() {
     const int before = keysWaiting();
     inner_.keyTestFoundNothing();
-    RecordedCall call;
-    call.kind = RecordedCall::keyTest;
-    call.keys = keysSince(before);
-    add(call);
+    addWithKeys(RecordedCall::keyTest, before);
 }
 
 void RecordingHost::waitForKey() {
     const int before = keysWaiting();
     inner_.waitForKey();
-    RecordedCall call;
-    call.kind = RecordedCall::keyWait;
-    call.keys = keysSince(before);
-    add(call);
+    addWithKeys(RecordedCall::keyWait, before);
 }
 
 TimeOfDay RecordingHost::timeOfDay() {
@@ -66,11 +70,7 @@ TimeOfDay RecordingHost::timeOfDay() {
 void RecordingHost::delay(int delay_ms) {
     const int before = keysWaiting();
     inner_.delay(delay_ms);
-    RecordedCall call;
-    call.kind = RecordedCall::delay;
-    call.delay_ms = delay_ms;
-    call.keys = keysSince(before);
-    add(call);
+    addWithKeys(RecordedCall::delay, before, delay_ms);
 }
 
 // The next answer, past the pace marks (which go to the listener).

@@ -34,6 +34,7 @@ public:
 private:
     std::vector<uint8_t> keysSince(int waiting_before) const;
     void add(const RecordedCall& call);
+    void addWithKeys(RecordedCall::Kind kind, int keys_before, int delay_ms = 0);
 
     Host& inner_;
     RecordingWriter& writer_;

@@ -34,6 +34,12 @@ check "--drive-c without a value" 2 empty "--drive-c needs a value" -- --drive-c
 check "--drive-c empty" 2 empty "--drive-c needs a folder" -- --drive-c ""
 check "an argument" 2 empty "unexpected argument 'level3'" -- level3
 check "help wins over what follows" 0 "^Usage" empty -- --help --bogus
+# Recordings are judged before any window opens: one that cannot be
+# written, or read, or that is no recording, is a one-line error.
+check "--record into a missing folder" 1 empty "^varnastelle: cannot write the recording /nonexistent/x.rec" -- --record /nonexistent/x.rec
+check "--play of no file" 3 empty "^varnastelle: /nonexistent/x.rec: cannot read" -- --play /nonexistent/x.rec
+check "--play of a picture" 3 empty "not a Varnastelle recording" -- --play "$(dirname "$0")/../../data/tarn.gfx"
+check "--record and --play" 2 empty "one at a time" -- --record a.rec --play b.rec
 # No display to open the window on: a clear message and exit code 1, both
 # when the X driver is asked for by name and when SDL is left to choose (it
 # would fall back to a driver that shows nothing, and the game would wait
