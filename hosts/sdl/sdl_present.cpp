@@ -134,9 +134,11 @@ bool SdlHost::present(bool show_cursor, bool always) {
         output_h = surface->h;
     }
     if (output_w <= 0 || output_h <= 0) return false;
-    // The largest 4:3 area, centred: the rule the page follows too.
+    // The largest 4:3 area, centred, and the whole factors: the rule the
+    // page follows too.
     const ScreenLayout layout = layoutScreen(output_w, output_h, width, height);
     const SDL_Rect area{layout.areaX, layout.areaY, layout.areaWidth, layout.areaHeight};
+    const int factor_x = layout.enlargedWidth / width, factor_y = layout.enlargedHeight / height;
 
     const bool same_place =
         surface == presentedSurface && output_w == presentedOutputWidth && output_h == presentedOutputHeight;
@@ -176,8 +178,8 @@ bool SdlHost::present(bool show_cursor, bool always) {
         }
     }
 
-    if (!scaler.configuredFor(width, height, area.w, area.h, graphics)) {
-        scaler.configure(width, height, area.w, area.h, graphics);
+    if (!scaler.configuredFor(width, height, area.w, area.h, factor_x, factor_y)) {
+        scaler.configure(width, height, area.w, area.h, factor_x, factor_y);
     }
     const ScaleRect drawn = whole ? ScaleRect{0, 0, area.w, area.h} : scaler.areaCovering(changed);
     if (drawn.empty()) return false;

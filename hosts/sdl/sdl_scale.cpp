@@ -54,20 +54,19 @@ std::vector<SharpScaler::Tap> SharpScaler::taps(int source, int factor, int area
     return axis;
 }
 
-void SharpScaler::configure(int source_w, int source_h, int area_w, int area_h, bool square_pixels) {
+void SharpScaler::configure(int source_w, int source_h, int area_w, int area_h, int enlarge_x, int enlarge_y) {
     source_width = source_w;
     source_height = source_h;
-    square = square_pixels;
-    factor_x = std::max(1, area_w / std::max(source_w, 1));
-    factor_y = std::max(1, area_h / std::max(source_h, 1));
-    if (square_pixels) factor_x = factor_y = std::min(factor_x, factor_y);
+    factor_x = std::max(1, enlarge_x);
+    factor_y = std::max(1, enlarge_y);
     columns = taps(source_w, factor_x, area_w);
     rows = taps(source_h, factor_y, area_h);
 }
 
-bool SharpScaler::configuredFor(int source_w, int source_h, int area_w, int area_h, bool square_pixels) const {
+bool SharpScaler::configuredFor(int source_w, int source_h, int area_w, int area_h, int enlarge_x,
+                                int enlarge_y) const {
     return source_w == source_width && source_h == source_height && area_w == areaWidth() && area_h == areaHeight() &&
-           square_pixels == square;
+           std::max(1, enlarge_x) == factor_x && std::max(1, enlarge_y) == factor_y;
 }
 
 // The window pixels along one direction whose taps reach source pixels

@@ -20,11 +20,12 @@ struct ScaleRect {
 class SharpScaler {
 public:
     // A source of source_w x source_h pixels into an area of area_w x
-    // area_h. square_pixels: both directions enlarged by the same factor
-    // (the graphics screen); else each by its own (the text screen, whose
+    // area_h, enlarged by the whole factors first: those of the layout rule
+    // (hosts/common/screen_layout.h), the same factor both ways for the
+    // graphics screen, each direction its own for the text screen (whose
     // pixels are taller than wide in 4:3).
-    void configure(int source_w, int source_h, int area_w, int area_h, bool square_pixels);
-    bool configuredFor(int source_w, int source_h, int area_w, int area_h, bool square_pixels) const;
+    void configure(int source_w, int source_h, int area_w, int area_h, int enlarge_x, int enlarge_y);
+    bool configuredFor(int source_w, int source_h, int area_w, int area_h, int enlarge_x, int enlarge_y) const;
 
     int areaWidth() const { return static_cast<int>(columns.size()); }
     int areaHeight() const { return static_cast<int>(rows.size()); }
@@ -53,7 +54,6 @@ private:
     static void span(const std::vector<Tap>& axis, int first, int end, int& out_first, int& out_end);
 
     int source_width = 0, source_height = 0;
-    bool square = false;
     int factor_x = 1, factor_y = 1;
     std::vector<Tap> columns, rows;
 };

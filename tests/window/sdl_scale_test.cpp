@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/screen_layout.h"
+
 namespace {
 
 constexpr uint32_t black = 0x000000, white = 0xFFFFFF;
@@ -18,19 +20,18 @@ constexpr uint32_t black = 0x000000, white = 0xFFFFFF;
 struct ScaleCase {
     const char* what;
     int sourceW, sourceH, areaW, areaH;
-    bool square;
-    int factorX, factorY;
+    int factorX, factorY;  // as the layout rule gives them
 };
 
 const ScaleCase scaleCases[] = {
-    {"text screen in a 2x window", 640, 400, 1280, 960, false, 2, 2},
-    {"text screen in a 1x window", 640, 400, 640, 480, false, 1, 1},
-    {"text screen in full screen 1600x1200", 640, 400, 1600, 1200, false, 2, 3},
-    {"text screen in a 1000x750 window", 640, 400, 1000, 750, false, 1, 1},
-    {"graphics screen in a 2x window", 640, 480, 1280, 960, true, 2, 2},
-    {"graphics screen in a 1000x750 window", 640, 480, 1000, 750, true, 1, 1},
-    {"graphics screen in full screen 1600x1200", 640, 480, 1600, 1200, true, 2, 2},
-    {"graphics screen in a 3x window", 640, 480, 1920, 1440, true, 3, 3},
+    {"text screen in a 2x window", 640, 400, 1280, 960, 2, 2},
+    {"text screen in a 1x window", 640, 400, 640, 480, 1, 1},
+    {"text screen in full screen 1600x1200", 640, 400, 1600, 1200, 2, 3},
+    {"text screen in a 1000x750 window", 640, 400, 1000, 750, 1, 1},
+    {"graphics screen in a 2x window", 640, 480, 1280, 960, 2, 2},
+    {"graphics screen in a 1000x750 window", 640, 480, 1000, 750, 1, 1},
+    {"graphics screen in full screen 1600x1200", 640, 480, 1600, 1200, 2, 2},
+    {"graphics screen in a 3x window", 640, 480, 1920, 1440, 3, 3},
 };
 
 std::string nameOf(const testing::TestParamInfo<ScaleCase>& info) {
@@ -44,7 +45,9 @@ class SharpScalerTest : public testing::TestWithParam<ScaleCase> {
 protected:
     void SetUp() override {
         const ScaleCase& c = GetParam();
-        scaler.configure(c.sourceW, c.sourceH, c.areaW, c.areaH, c.square);
+        const ScreenLayout layout = layoutScreen(c.areaW, c.areaH, c.sourceW, c.sourceH);
+        scaler.configure(c.sourceW, c.sourceH, c.areaW, c.areaH, layout.enlargedWidth / c.sourceW,
+                         layout.enlargedHeight / c.sourceH);
     }
     std::vector<uint32_t> scaled(const std::vector<uint32_t>& source) const {
         const ScaleCase& c = GetParam();
