@@ -2,18 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <string>
 
+#include "game/game_state.h"
 #include "program/play_loop.h"
-#include "program/state_json.h"
 
-int32_t lastTickStamp() {
-    // {"lastTickStamp":N}
-    const std::string json = stateJson({"lastTickStamp"});
-    const size_t colon = json.find(':');
-    return colon == std::string::npos ? 0 : static_cast<int32_t>(std::strtol(json.c_str() + colon + 1, nullptr, 10));
-}
+int32_t lastTickStamp() { return gameState.lastTickStamp; }
 
 namespace {
 

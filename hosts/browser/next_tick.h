@@ -10,7 +10,7 @@
 
 #include "machine/host.h"
 
-// The play loop's stamp of its last tick, as the state report gives it.
+// The play loop's stamp of its last tick.
 int32_t lastTickStamp();
 
 // Milliseconds from now until the first hundredth of the clock at which a

@@ -1,6 +1,6 @@
 // When the page wakes the game in play: the hundredth on which the play
 // loop's next tick falls due, from the time of day, across the minute, the
-// hour and midnight; and the last tick's stamp as the state report gives it.
+// hour and midnight; and the last tick's stamp read from the play state.
 #include "hosts/browser/next_tick.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +75,7 @@ TEST(NextTick, AgreesWithTickDueEverywhere) {
     }
 }
 
-TEST(NextTick, TheLastTickStampFromTheStateReport) {
+TEST(NextTick, TheLastTickStampIsThePlayLoops) {
     for (int32_t stamp : {0, 12345678, 23595999, -7}) {
         gameState.lastTickStamp = stamp;
         EXPECT_EQ(lastTickStamp(), stamp);
