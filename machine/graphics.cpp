@@ -16,6 +16,8 @@
 //   clear pixels are black. Pattern 0 (empty fill) fills with black; every
 //   other pattern number fills solid.
 // - Text direction is always horizontal: the game writes only that way.
+// - A named colour area (graphics.h) is forgotten as soon as a pixel inside
+//   it is painted, whatever the colour: it describes what the screen shows.
 // - Font 2 is the small stroked font; every other font number gives the 8x8
 //   bitmap font. Sizes run 1 to 10: 0 and below act as 1, above 10 as 10.
 //   The bitmap font scales by whole pixels (size 2 gives 16x16 cells).
@@ -51,6 +53,7 @@ struct Device {
 };
 
 Device device;
+ColourAreaIndex namedAreas;
 
 uint8_t colourNumber(int colour) { return static_cast<uint8_t>(colour & 15); }
 
@@ -64,12 +67,17 @@ void setDefaults() {
     device.positionY = 0;
 }
 
-void blackScreen() { device.frame.fill(0); }
+void blackScreen() {
+    device.frame.fill(0);
+    namedAreas.clear();
+}
 
 bool onScreen(int64_t x, int64_t y) { return x >= 0 && y >= 0 && x < screenWidth && y < screenHeight; }
 
 void plot(int64_t x, int64_t y, uint8_t colour) {
-    if (onScreen(x, y)) device.frame[static_cast<std::size_t>(y * screenWidth + x)] = colour;
+    if (!onScreen(x, y)) return;
+    device.frame[static_cast<std::size_t>(y * screenWidth + x)] = colour;
+    namedAreas.forgetIn(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x), static_cast<int>(y));
 }
 
 // The clipped span of x1..x2 (in order) on an axis of the given length;
@@ -89,6 +97,7 @@ bool fillArea(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
         uint8_t* row = device.frame.data() + y * screenWidth;
         std::fill(row + x1, row + x2 + 1, colour);
     }
+    namedAreas.forgetIn(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2));
     return true;
 }
 
@@ -227,6 +236,8 @@ void fillBar(int x1, int y1, int x2, int y2) {
             row[x] = (bits & (0x80 >> (x & 7))) != 0 ? device.fillColour : 0;
         }
     }
+    namedAreas.forgetIn(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                        static_cast<int>(bottom));
     markScreenChanged();
 }
 
@@ -265,6 +276,22 @@ void setTextStyle(int font, int, int size) {
     device.font = font == strokedFont ? strokedFont : bitmapFont;
     device.textSize = std::clamp(size, 1, largestTextSize);
 }
+
+void nameColourArea(int x1, int y1, int x2, int y2, int colour) {
+    int64_t left = x1, right = x2, top = y1, bottom = y2;
+    if (!clipSpan(left, right, screenWidth) || !clipSpan(top, bottom, screenHeight)) return;
+    ColourArea area;
+    area.x1 = static_cast<int>(left);
+    area.y1 = static_cast<int>(top);
+    area.x2 = static_cast<int>(right);
+    area.y2 = static_cast<int>(bottom);
+    area.colour = colourNumber(colour);
+    namedAreas.add(area);
+}
+
+const std::vector<ColourArea>& colourAreas() { return namedAreas.areas(); }
+
+unsigned long colourAreasRevision() { return namedAreas.revision(); }
 
 const uint8_t* framebufferPixels() { return device.frame.data(); }
 
