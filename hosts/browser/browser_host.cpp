@@ -19,6 +19,7 @@ void varna_js_present(const uint8_t* rgba, int width, int height);
 void varna_js_speaker(int frequency_hz, double at_ms);
 void varna_js_wait(int ms, int wakeable);  // sleeps; a key press ends a wakeable sleep early
 void varna_js_toggle_fullscreen();
+void varna_js_toggle_colour_aid();
 }
 
 namespace {
@@ -142,6 +143,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int varna_key_down(const char* code, const char*
             host->keyArrived();
             break;
         case BrowserKeyAction::toggleFullscreen: varna_js_toggle_fullscreen(); break;
+        case BrowserKeyAction::toggleColourAid: varna_js_toggle_colour_aid(); break;
     }
     return action.preventDefault ? 1 : 0;
 }

@@ -88,6 +88,9 @@ SdlHost::SdlHost(const WindowOptions& options) {
     readRefreshRate();
     SDL_StartTextInput();
 
+    colourAid.start(options.colourAid);
+    gamepads.start();
+
     // No sound device: the game goes on in silence.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !speakerDevice.open()) {
         std::fprintf(stderr, "varnastelle: no sound (%s)\n", SDL_GetError());
@@ -96,6 +99,7 @@ SdlHost::SdlHost(const WindowOptions& options) {
 }
 
 SdlHost::~SdlHost() {
+    gamepads.stop();
     dropTextures();
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (window != nullptr) SDL_DestroyWindow(window);
@@ -152,6 +156,11 @@ void SdlHost::handleEvent(const SDL_Event& event) {
             pacing.redrawAll();
             break;
         case SDL_KEYDOWN: handleKeyDown(event.key); break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION: gamepadEvent(event); break;
         case SDL_TEXTINPUT:
             if (!dropText && playbackKeys == nullptr) {
                 for (uint8_t character : textToCodePage437(event.text.text)) pushKey(character);
@@ -166,7 +175,7 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& key) {
     const KeyAction action = mapKeyDown(key.keysym.sym, key.keysym.mod);
     dropText = action.dropText;
     if (playbackKeys != nullptr && action.kind != KeyAction::toggleFullscreen &&
-        action.kind != KeyAction::saveScreenshot) {
+        action.kind != KeyAction::saveScreenshot && action.kind != KeyAction::toggleColourAid) {
         if (key.repeat == 0) playbackKeys->playbackKey(key.keysym.sym);
         return;
     }
@@ -186,6 +195,9 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& key) {
         case KeyAction::saveScreenshot:
             if (key.repeat == 0) saveScreenshot();
             break;
+        case KeyAction::toggleColourAid:
+            if (key.repeat == 0) toggleColourAid();
+            break;
     }
 }
 
@@ -196,6 +208,11 @@ void SdlHost::toggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     readRefreshRate();
+    pacing.redrawAll();
+}
+
+void SdlHost::toggleColourAid() {
+    colourAid.toggle();
     pacing.redrawAll();
 }
 
@@ -228,6 +245,7 @@ void SdlHost::keyTestFoundNothing() {
     // The clock is read once for all of this: the game tests the keyboard
     // a hundred times a second.
     const auto now = Clock::now();
+    stepGamepads();
     if (presentIfDue(now)) pumpDue = true;  // drawing may have read events into Xlib's queue
     speakerDevice.restWhenQuiet(now);
     if (xConnection < 0) {
@@ -274,11 +292,12 @@ int SdlHost::idleSleepMs(Clock::time_point now) {
 
 void SdlHost::waitForKey() {
     for (;;) {
+        stepGamepads();
         pumpEvents();
         if (keysWaiting() > 0) return;
         presentIfDue(Clock::now());
         speakerDevice.restWhenQuiet(Clock::now());
-        const int timeout = std::clamp(msUntilScreenChange(Clock::now()), 1, 100);
+        const int timeout = std::clamp(std::min(msUntilScreenChange(Clock::now()), msUntilPadsDue()), 1, 100);
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, timeout) != 0) handleEvent(event);
     }
@@ -350,7 +369,10 @@ void SdlHost::farewell() {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count() + 1;
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, static_cast<int>(left)) == 0) continue;
-        if (event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && event.key.repeat == 0)) return;
+        if (event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && event.key.repeat == 0) ||
+            event.type == SDL_CONTROLLERBUTTONDOWN) {
+            return;
+        }
         if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
             event.type == SDL_RENDER_DEVICE_RESET) {
             if (event.type != SDL_WINDOWEVENT) dropTextures();

@@ -155,6 +155,10 @@ bool SdlHost::present(bool show_cursor, bool always) {
         row_bytes = static_cast<size_t>(image.width) * 3;
     }
     const size_t bytes = row_bytes * static_cast<size_t>(image.height);
+    // The colour marks go over the whole picture: a frame that carries them
+    // is drawn whole, also when only they changed.
+    const bool marks = graphics && colourAid.on();
+    if (marks && colourAid.marksChanged()) always = true;
 
     // The play screen is drawn afresh at every tick, mostly as it was: a
     // picture equal to the one in the window is not sent again, and of one
@@ -224,7 +228,7 @@ bool SdlHost::present(bool show_cursor, bool always) {
     const bool exact = target_w == area.w && target_h == area.h;
     // SDL's software renderer keeps the window's pixels from one frame to
     // the next: there only the changed rows are copied.
-    if (exact && softwareRenderer && (first_row > 0 || end_row < image.height)) {
+    if (exact && softwareRenderer && !marks && (first_row > 0 || end_row < image.height)) {
         const SDL_Rect to{area.x, area.y + first_row * factor_y, area.w, rows.h * factor_y};
         SDL_RenderCopy(renderer, frame, &rows, &to);
         SDL_RenderPresent(renderer);
@@ -246,6 +250,7 @@ bool SdlHost::present(bool show_cursor, bool always) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, through_target ? scaled : frame, nullptr, &area);
+    if (marks) colourAid.draw(renderer, area);
     SDL_RenderPresent(renderer);
     return true;
 }
