@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "hosts/browser/browser_colour_aid.h"
+#include "hosts/browser/browser_gamepad.h"
 #include "hosts/browser/browser_keymap.h"
 #include "machine/console.h"
 #include "machine/graphics.h"
@@ -58,6 +60,7 @@ void BrowserHost::present(bool show_cursor) {
         rgba[i * 4 + 2] = image.rgb[i * 3 + 2];
         rgba[i * 4 + 3] = 255;
     }
+    sendColourMarks();
     varna_js_present(rgba.data(), image.width, image.height);
 }
 
@@ -78,6 +81,7 @@ void BrowserHost::sleepMs(int ms) {
 // until the clock's next hundredth, the finest step of time the game sees,
 // or until a key arrives, so a tab with a game in play costs little.
 void BrowserHost::keyTestFoundNothing() {
+    pollBrowserGamepads(varna_js_now_ms());
     presentIfChanged();
     const ScreenState screen = currentScreenState();
     int ms = std::clamp(varna_js_ms_to_next_hundredth(), 1, 10);
@@ -87,8 +91,12 @@ void BrowserHost::keyTestFoundNothing() {
 
 void BrowserHost::waitForKey() {
     while (keysWaiting() == 0) {
+        pollBrowserGamepads(varna_js_now_ms());
+        if (keysWaiting() > 0) break;
         presentIfChanged();
-        sleepMs(std::clamp(pacing.msUntilChange(currentScreenState(), varna_js_now_ms(), 1000), 1, 1000));
+        const double now = varna_js_now_ms();
+        sleepMs(std::clamp(std::min(pacing.msUntilChange(currentScreenState(), now, 1000), msUntilBrowserPadsDue(now)),
+                           1, 1000));
     }
 }
 
