@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include <array>
-#include <string>
 #include <vector>
 
 #include "hosts/browser/browser_host.h"
@@ -74,28 +73,9 @@ int msUntilBrowserPadsDue(double now_ms) {
     return due;
 }
 
-namespace {
-
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
-}  // namespace
-
-extern "C" EMSCRIPTEN_KEEPALIVE const char* varna_pad_mapping() {
-    static const std::string json = [] {
-        std::string out = "[";
-        for (const PadMappingRow& row : padMappingRows()) {
-            if (out.size() > 1) out += ",";
-            out += "[" + jsonString(row.control) + "," + jsonString(row.inPlay) + "," + jsonString(row.onTextScreens) +
-                   "]";
-        }
-        return out + "]";
-    }();
-    return json.c_str();
+extern "C" EMSCRIPTEN_KEEPALIVE const char* varna_pad_mapping(int row, int field) {
+    static const std::vector<PadMappingRow> rows = padMappingRows();
+    if (row < 0 || static_cast<size_t>(row) >= rows.size()) return nullptr;
+    const PadMappingRow& r = rows[static_cast<size_t>(row)];
+    return field == 0 ? r.control : field == 1 ? r.inPlay : r.onTextScreens;
 }

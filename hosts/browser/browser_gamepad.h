@@ -11,6 +11,6 @@ bool pollBrowserGamepads(double now_ms);
 // until a pad connects, which wakes the game.
 int msUntilBrowserPadsDue(double now_ms);
 
-// The mapping in words for the page (a JSON array of [control, in play, on
-// the text screens]).
-extern "C" const char* varna_pad_mapping();
+// The mapping in words for the page: of row `row`, field 0 (the control),
+// 1 (in play) or 2 (on the text screens); null past the last row.
+extern "C" const char* varna_pad_mapping(int row, int field);

@@ -9,16 +9,15 @@
   var chained = window.Module.onRuntimeInitialized;
   window.Module.onRuntimeInitialized = function () {
     if (chained) chained.apply(this, arguments);
-    var rows = JSON.parse(window.Module.UTF8ToString(window.Module._varna_pad_mapping()));
-    rows.forEach(function (row) {
+    for (var row = 0; window.Module._varna_pad_mapping(row, 0) !== 0; row++) {
       var line = document.createElement('tr');
-      row.forEach(function (text, column) {
-        var cell = document.createElement(column === 0 ? 'th' : 'td');
-        cell.textContent = text;
+      for (var field = 0; field < 3; field++) {
+        var cell = document.createElement(field === 0 ? 'th' : 'td');
+        cell.textContent = window.Module.UTF8ToString(window.Module._varna_pad_mapping(row, field));
         line.appendChild(cell);
-      });
+      }
       body.appendChild(line);
-    });
+    }
   };
   // Opened with the mouse, it keeps no focus: the keys are the game's.
   details.querySelector('summary').addEventListener('click', function (event) {

@@ -15,8 +15,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 // The buttons of a pad in the standard layout, as SDL's game controller
@@ -45,8 +45,8 @@ struct PadState {
     // The left stick, -1 to 1 on each axis; y grows downward.
     double stickX = 0, stickY = 0;
 
-    bool operator[](PadButton button) const { return held[static_cast<size_t>(button)]; }
-    void set(PadButton button, bool down) { held[static_cast<size_t>(button)] = down; }
+    bool operator[](PadButton button) const { return held[static_cast<std::size_t>(button)]; }
+    void set(PadButton button, bool down) { held[static_cast<std::size_t>(button)] = down; }
 };
 
 // The browser's standard gamepad: bit i of pressed is buttons[i].pressed
@@ -112,8 +112,8 @@ private:
 // The mapping in words, for the README and the page: one row for each
 // control, what it does in play and on the text screens.
 struct PadMappingRow {
-    std::string control;
-    std::string inPlay;
-    std::string onTextScreens;
+    const char* control;
+    const char* inPlay;
+    const char* onTextScreens;
 };
 std::vector<PadMappingRow> padMappingRows();

@@ -271,7 +271,8 @@ TEST(GamepadMap, TheReadmeShowsTheMapping) {
     std::stringstream contents;
     contents << readme.rdbuf();
     for (const PadMappingRow& row : padMappingRows()) {
-        const std::string line = "| " + row.control + " | " + row.inPlay + " | " + row.onTextScreens + " |";
+        const std::string line =
+            std::string("| ") + row.control + " | " + row.inPlay + " | " + row.onTextScreens + " |";
         EXPECT_NE(contents.str().find(line), std::string::npos) << "README.md lacks the line\n" << line;
     }
 }
