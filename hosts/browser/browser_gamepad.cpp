@@ -5,7 +5,6 @@
 #include <array>
 #include <vector>
 
-#include "hosts/browser/browser_host.h"
 #include "hosts/common/gamepad_map.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
@@ -49,8 +48,6 @@ bool pollBrowserGamepads(double now_ms) {
     for (size_t index = 0; index < pads.size(); ++index) {
         if (!seen[index] && pads[index].connected) pads[index] = PagePad{};  // unplugged
     }
-    BrowserHost* host = runningBrowserHost();
-    if (keys.empty() || host == nullptr) return false;
     for (const PadKey& key : keys) {
         if (key.extended) {
             pushExtendedKey(key.code);
@@ -58,8 +55,7 @@ bool pollBrowserGamepads(double now_ms) {
             pushKey(key.code);
         }
     }
-    host->keyArrived();
-    return true;
+    return !keys.empty();
 }
 
 int msUntilBrowserPadsDue(double now_ms) {

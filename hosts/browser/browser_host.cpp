@@ -81,7 +81,7 @@ void BrowserHost::sleepMs(int ms) {
 // until the clock's next hundredth, the finest step of time the game sees,
 // or until a key arrives, so a tab with a game in play costs little.
 void BrowserHost::keyTestFoundNothing() {
-    pollBrowserGamepads(varna_js_now_ms());
+    if (pollBrowserGamepads(varna_js_now_ms())) keyArrived();
     presentIfChanged();
     const ScreenState screen = currentScreenState();
     int ms = std::clamp(varna_js_ms_to_next_hundredth(), 1, 10);
@@ -91,7 +91,7 @@ void BrowserHost::keyTestFoundNothing() {
 
 void BrowserHost::waitForKey() {
     while (keysWaiting() == 0) {
-        pollBrowserGamepads(varna_js_now_ms());
+        if (pollBrowserGamepads(varna_js_now_ms())) keyArrived();
         if (keysWaiting() > 0) break;
         presentIfChanged();
         const double now = varna_js_now_ms();

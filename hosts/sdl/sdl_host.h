@@ -80,8 +80,8 @@ private:
     void saveScreenshot();
     void toggleColourAid();
 
-    // The gamepads (sdl_gamepad.cpp): a controller's event, the keys that
-    // come of time alone, and how long a wait may last before those.
+    // The gamepads (sdl_host_gamepads.cpp): a controller's event, the keys
+    // that come of time alone, and how long a wait may last before those.
     void gamepadEvent(const SDL_Event& event);
     void stepGamepads();
     int msUntilPadsDue() const;
