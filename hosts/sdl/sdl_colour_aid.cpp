@@ -1,5 +1,6 @@
 #include "hosts/sdl/sdl_colour_aid.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -39,17 +40,22 @@ void SdlColourAid::draw(SDL_Renderer* renderer, const SDL_Rect& area) {
     layOut();
     drawn = marks;
     drawnAny = true;
-    const float sx = static_cast<float>(area.w) / screenWidth, sy = static_cast<float>(area.h) / screenHeight;
+    // The marks' edges fall on whole pixels of the window, so that at any
+    // size their dots are even and sharp.
+    const double sx = static_cast<double>(area.w) / screenWidth, sy = static_cast<double>(area.h) / screenHeight;
+    auto across = [&](int x) { return area.x + static_cast<int>(std::lround(x * sx)); };
+    auto down = [&](int y) { return area.y + static_cast<int>(std::lround(y * sy)); };
     for (const uint8_t ink : {uint8_t{0}, uint8_t{15}}) {
         rects.clear();
         for (const MarkRect& m : marks) {
             if (m.ink != ink) continue;
-            rects.push_back({area.x + m.x * sx, area.y + m.y * sy, m.width * sx, m.height * sy});
+            const int x = across(m.x), y = down(m.y);
+            rects.push_back({x, y, across(m.x + m.width) - x, down(m.y + m.height) - y});
         }
         if (rects.empty()) continue;
         const uint32_t rgb = vgaPalette()[ink];
         SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
                                static_cast<Uint8>(rgb), 255);
-        SDL_RenderFillRectsF(renderer, rects.data(), static_cast<int>(rects.size()));
+        SDL_RenderFillRects(renderer, rects.data(), static_cast<int>(rects.size()));
     }
 }

@@ -36,5 +36,5 @@ private:
     std::vector<MarkRect> marks;  // as the machine's areas stand
     std::vector<MarkRect> drawn;  // as last drawn
     bool drawnAny = false;
-    std::vector<SDL_FRect> rects;
+    std::vector<SDL_Rect> rects;
 };

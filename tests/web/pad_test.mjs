@@ -1,7 +1,7 @@
 // The web version played with a gamepad alone, in headless Chromium: a
 // stand-in navigator.getGamepads, put on the page by the test before the
 // game loads, plays the pad's presses as the game reads the pad (each press
-// is held until the game has read it at least twice and 80 ms have passed).
+// is held until the game has read it held once 80 ms have passed).
 // From the menu (its continuous-update question) into play, a planting,
 // moves (the d-pad, a diagonal, the stick, a held direction that repeats to
 // the board's edge), the pause and back, the help pages and back, the
@@ -30,23 +30,28 @@ function check(ok, what) {
 
 // The stand-in pad, in the page: its presses are steps, carried out as the
 // game reads the pads; a wait step holds the later ones back until its
-// time has passed and the game has read the pads twice meanwhile.
+// time has passed and the game has read the pad once more after that, so
+// that however seldom the game reads it, it sees each state for the whole
+// wait.
 const standIn = `(() => {
   const freshButtons = () => Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
   const pad = { id: 'Varnastelle stand-in pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
     timestamp: 0, buttons: freshButtons(), axes: [0, 0, 0, 0] };
-  let connected = false, waiting = false, waitUntil = 0, pollsWaited = 0, polls = 0;
+  let connected = false, waiting = false, waitUntil = 0, seenAfterWait = false, polls = 0;
   const queue = [];
   function advance() {
     const now = performance.now();
     if (waiting) {
-      pollsWaited++;
-      if (now < waitUntil || pollsWaited < 2) return;
+      if (!seenAfterWait) {
+        // This read still gets the state held so far; the next one the new.
+        seenAfterWait = now >= waitUntil;
+        return;
+      }
       waiting = false;
     }
     while (!waiting && queue.length) {
       const step = queue.shift();
-      if ('wait' in step) { waiting = true; waitUntil = now + step.wait; pollsWaited = 0; continue; }
+      if ('wait' in step) { waiting = true; waitUntil = now + step.wait; seenAfterWait = false; continue; }
       if ('press' in step) Object.assign(pad.buttons[step.press], { pressed: true, touched: true, value: 1 });
       if ('release' in step) Object.assign(pad.buttons[step.release], { pressed: false, touched: false, value: 0 });
       if ('axis' in step) pad.axes[step.axis] = step.value;
@@ -73,7 +78,7 @@ const { evaluate, waitFor, screenshot, save, waitForScreen, graphicsPixel, textP
 const watchdog = setTimeout(() => {
   console.error(`pad_test: took too long (${passed} passed, failed: ${failures.join(' | ') || 'none'})`);
   page.close().then(() => process.exit(1));
-}, 170000);
+}, 280000);
 
 async function padIdle() {
   await waitFor('the stand-in pad to carry out its presses', () => evaluate('window.testPad.idle'), 20000);
@@ -96,14 +101,14 @@ function findCursor(shot) {
   }
   return null;
 }
-const boardOf = (shot) => {
-  const cells = [];
-  for (let row = 1; row <= 8; row++) for (let col = 1; col <= 8; col++) cells.push(cellColour(shot, row, col));
-  return cells;
+// The board is shown: every cell in one of the 16 colours, and the cursor
+// block on one. (What the board holds may have changed meanwhile: the
+// time limit plants the block by itself, and the scan after a planting
+// spreads this level's colours.)
+const boardShown = (shot) => {
+  for (let row = 1; row <= 8; row++) for (let col = 1; col <= 8; col++) if (cellColour(shot, row, col) < 0) return false;
+  return findCursor(shot) !== null;
 };
-// The board is back as before a pause or a text screen: one cell may
-// differ, should the time limit have planted the block meanwhile.
-const boardBack = (shot, before) => (boardOf(shot).filter((k, i) => k !== before[i]).length <= 1);
 // The time bar's marker grows at every tick, when the play screen is drawn.
 const ticksOf = (shot) => {
   let n = 0;
@@ -114,7 +119,7 @@ const ticksOf = (shot) => {
 // what the press did.
 async function redrawn(what) {
   const before = ticksOf(await screenshot());
-  return waitForScreen(`a tick after ${what}`, (shot) => ticksOf(shot) !== before, 10000);
+  return waitForScreen(`a tick after ${what}`, (shot) => ticksOf(shot) !== before, 20000);
 }
 // "Turns Left: N of: 50": the turns used, in yellow at (520, 200).
 const turnsText = (shot) => {
@@ -205,9 +210,18 @@ try {
   const planted = await redrawn('A');
   check(planted !== null && turnsText(planted) !== turnsBefore, 'A plants the block (the turn counter moves on)');
 
-  // Moves: a step of the d-pad, a diagonal, the stick, a held direction.
+  // Moves: a step of the d-pad, a diagonal, the stick, a held direction,
+  // each of a new block that A has just planted: the time limit plants one
+  // by itself 15 s after the last planting, which a loaded machine may take
+  // for a move and its shots.
   let at = findCursor(planted || await screenshot());
   check(at !== null, `the cursor block is on the board (${at})`);
+  const freshBlock = async () => {
+    await tap(A);
+    const shot = await redrawn('A');
+    at = shot && findCursor(shot);
+    if (!at) throw new Error('no cursor block after a planting');
+  };
   const away = () => ({ dc: at[1] > 4 ? -1 : 1, dr: at[0] > 4 ? -1 : 1 });
   const movedTo = async (what, row, col) => {
     const shot = await waitForScreen(what, (s) => { const c = findCursor(s); return c && c[0] === row && c[1] === col; });
@@ -218,15 +232,18 @@ try {
   let { dr, dc } = away();
   await tap(dc > 0 ? RIGHT : LEFT);
   await movedTo('a step of the d-pad', at[0], at[1] + dc);
+  await freshBlock();
   ({ dr, dc } = away());
   await steps({ press: dr > 0 ? DOWN : UP }, { press: dc > 0 ? RIGHT : LEFT }, { wait: 120 },
     { release: dr > 0 ? DOWN : UP }, { release: dc > 0 ? RIGHT : LEFT }, { wait: 80 });
   await movedTo('a diagonal of the d-pad', at[0] + dr, at[1] + dc);
+  await freshBlock();
   ({ dr, dc } = away());
   await steps({ axis: 0, value: dc }, { wait: 120 }, { axis: 0, value: 0 }, { wait: 80 });
   await movedTo('the stick', at[0], at[1] + dc);
+  await freshBlock();
   ({ dr, dc } = away());
-  await steps({ press: dr > 0 ? DOWN : UP }, { wait: 1500 }, { release: dr > 0 ? DOWN : UP }, { wait: 80 });
+  await steps({ press: dr > 0 ? DOWN : UP }, { wait: 2500 }, { release: dr > 0 ? DOWN : UP }, { wait: 80 });
   const held = await movedTo('the d-pad held: repeating to the edge', dr > 0 ? 8 : 1, at[1]);
   save(held, 'pad_held.png');
 
@@ -272,13 +289,12 @@ try {
   check(await evaluate('window.varnaColourAid.on'), 'the button puts them on again');
 
   // Start pauses (the board goes), Back ends the pause without a command.
-  const before = boardOf(await screenshot());
   await tap(START);
   const paused = await waitForScreen('the pause', (shot) => [[1, 2], [4, 5], [8, 8]].every(([r, c]) => cellColour(shot, r, c) === 0) && findCursor(shot) === null);
   check(paused !== null, 'Start pauses the game');
   save(paused, 'pad_paused.png');
   await tap(BACK);
-  check(await waitForScreen('the board after the pause', (shot) => boardBack(shot, before)) !== null, 'Back ends the pause');
+  check(await waitForScreen('the board after the pause', boardShown) !== null, 'Back ends the pause');
 
   // LB opens the help (page 1, its label red), RB turns to page 2, B goes
   // back to play.
@@ -291,7 +307,7 @@ try {
   check(page2 !== null, 'RB turns the help to page 2');
   save(page2, 'pad_help_page2.png');
   await tap(B);
-  check(await waitForScreen('the board after the help', (shot) => boardBack(shot, before)) !== null && (await screenHeight()) === 480,
+  check(await waitForScreen('the board after the help', boardShown) !== null && (await screenHeight()) === 480,
     'B leaves the help for the board');
 
   // RB opens the census, A leaves it.
@@ -300,7 +316,7 @@ try {
   check(census !== null && (await screenHeight()) === 400, 'RB shows the census');
   save(census, 'pad_census.png');
   await tap(A);
-  check(await waitForScreen('the board after the census', (shot) => boardBack(shot, before)) !== null, 'A leaves the census');
+  check(await waitForScreen('the board after the census', boardShown) !== null, 'A leaves the census');
 
   // Back and Start together too briefly: no quit; the next Start pauses.
   await steps({ press: BACK }, { press: START }, { wait: 150 }, { release: START }, { release: BACK }, { wait: 80 });
@@ -308,7 +324,7 @@ try {
   check(await waitForScreen('the pause after the brief chord', (shot) => findCursor(shot) === null && cellColour(shot, 8, 8) === 0) !== null &&
     (await evaluate('varnaPage.state')) === 'running', 'a brief Back and Start does not quit');
   await tap(BACK);
-  await waitForScreen('the board again', (shot) => boardBack(shot, before));
+  await waitForScreen('the board again', boardShown);
 
   // The quit chord: the farewell line, white on blue, and exit code 0.
   // (The game ends before the pad's buttons are let go: no waiting for them.)

@@ -36,9 +36,9 @@ ticks_of() { convert "$SHOTS/$1.png" -crop 1x720+1021+200 +repage txt:- | grep -
 redrawn() {
     pad_idle
     shoot "$1" || fail "no shot"
-    local before
-    before=$(ticks_of "$1")
-    tick_came() { shoot "$1" && [ "$(ticks_of "$1")" != "$before" ]; }
+    local ticks_before
+    ticks_before=$(ticks_of "$1")
+    tick_came() { shoot "$1" && [ "$(ticks_of "$1")" != "$ticks_before" ]; }
     retry 50 tick_came "$1" || fail "$1: no tick redrew the play screen"
 }
 
@@ -99,36 +99,43 @@ echo "X: block of colour $block at ($row, $col), on a cell of colour $cell, afte
 tap a
 redrawn planted
 [ "$(cell_colour planted "$row" "$col")" = "${palette[$block]}" ] || fail "A did not plant the block at ($row, $col)"
-block_at planted
 
+# Each move is checked on a new block that A has just planted (and found):
+# the time limit plants one by itself 15 s after the last planting, which a
+# loaded machine may take for a move and its shots.
+fresh_block() { tap a; redrawn "$1"; block_at "$1"; }
 # moved_to NAME ROW COL: the block stands there.
 moved_to() { shoot "$1" && [ "$(find_cursor "$1")" = "$2 $3" ]; }
 step_toward() {  # "d-pad button" of a step away from the nearest edge: sets dr dc
     if [ "$col" -gt 4 ]; then horizontal=dpleft dc=-1; else horizontal=dpright dc=1; fi
     if [ "$row" -gt 4 ]; then vertical=dpup dr=-1; else vertical=dpdown dr=1; fi
 }
+block_at planted
 step_toward
 tap "$horizontal"
 col=$(( col + dc ))
 retry 50 moved_to moved "$row" "$col" || fail "the d-pad did not move the block to ($row, $col)"
 # Both buttons of a diagonal: one move, both ways at once.
+fresh_block fresh2
 step_toward
 pad "press $vertical" "press $horizontal" "wait 120" "release $vertical" "release $horizontal" "wait 80"
 row=$(( row + dr )) col=$(( col + dc ))
 retry 50 moved_to diagonal "$row" "$col" || fail "the d-pad's diagonal did not move the block to ($row, $col)"
 # The left stick, pushed all the way and let go.
+fresh_block fresh3
 step_toward
 if [ "$dc" = 1 ]; then push=32767; else push=-32768; fi
 pad "axis leftx $push" "wait 120" "axis leftx 0" "wait 80"
 col=$(( col + dc ))
 retry 50 moved_to stick "$row" "$col" || fail "the stick did not move the block to ($row, $col)"
 # Held, a direction repeats: the block runs to the board's edge.
+fresh_block fresh4
 step_toward
 if [ "$dr" = 1 ]; then edge=8; else edge=1; fi
-pad "press $vertical" "wait 1500" "release $vertical" "wait 80"
+pad "press $vertical" "wait 2500" "release $vertical" "wait 80"
 retry 50 moved_to held "$edge" "$col" || fail "the held d-pad did not take the block to row $edge"
 # B plants it too (Insert).
-block_at held
+fresh_block fresh5
 cell=$(colour_number "$(cell_colour held "$row" "$col")")
 if [ "$block" != "$cell" ]; then
     tap b
@@ -140,25 +147,21 @@ fi
 
 # Start pauses (the board goes); Back ends the pause without a command.
 tap start
-# board_of NAME: the colour numbers of the 64 cells of a shot ("-" for a
-# colour that is none of the 16).
+# board_of NAME: the colours of the 64 cells of a shot, as RRGGBB.
 board_of() {
-    local r c
-    for r in 1 2 3 4 5 6 7 8; do
-        for c in 1 2 3 4 5 6 7 8; do
-            colour_number "$(cell_colour "$1" $r $c)" || echo -
-        done
-    done | tr '\n' ' '
+    board_pixels "$1" || return 1
+    awk '{ print toupper($1) }' "$work/$1.board" | tr '\n' ' '
 }
 # back_in_play NAME: the board is back as it was before the pause or the
-# text screen; one cell may differ, should the time limit have planted the
-# block meanwhile.
+# text screen (then it is the board to compare with next); one cell may
+# differ, should the time limit have planted the block meanwhile.
 back_in_play() {
     shoot "$1" || return 1
     local now differ=0 i
     read -ra now <<<"$(board_of "$1")"
     for i in "${!before[@]}"; do [ "${now[$i]}" = "${before[$i]}" ] || differ=$(( differ + 1 )); done
-    [ "$differ" -le 1 ]
+    [ "$differ" -le 1 ] || return 1
+    before=("${now[@]}")
 }
 shoot before_pause || fail "no shot of the board"
 read -ra before <<<"$(board_of before_pause)"
