@@ -129,8 +129,11 @@ private:
     std::array<TextImage, 2> textImages;  // without and with the cursor
     const ScreenImage& textImage(bool show_cursor);
     void scaleInto(const ScaleRect& drawn, Uint32 format, void* pixels, int pitch);
-    bool presentIntoWindow(SDL_Surface* surface, const SDL_Rect& area, const ScaleRect& drawn, bool whole);
-    bool presentThroughRenderer(const SDL_Rect& area, ScaleRect drawn);
+    bool presentIntoWindow(SDL_Surface* surface, const SDL_Rect& area, const ScaleRect& drawn, bool whole, bool marks);
+    bool presentThroughRenderer(const SDL_Rect& area, ScaleRect drawn, bool marks);
+    const std::vector<WindowMark>& marksIn(const SDL_Rect& area, const ScaleRect& clip);
+    std::vector<WindowMark> placedMarks;
+    std::vector<SDL_Rect> markBoxes;
 
     ScreenPacing pacing;  // at most one frame per display refresh
 

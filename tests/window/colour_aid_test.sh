@@ -7,6 +7,9 @@
 # same mark and the block its colour's. The marks are not in the game's
 # picture (Print Screen), F12 takes them off again, the choice is kept in
 # the settings file for the next run, and --colour-aid starts with them on.
+# With the marks on, the board as the window draws it frame by frame, only
+# the changed parts anew, is what a whole redraw draws, at 2x and at sizes
+# of no whole factor, where the marks stay sharp.
 . "$(dirname "$0")/xvfb_lib.sh"
 . "$(dirname "$0")/board_lib.sh"
 
@@ -158,6 +161,26 @@ grep -qx 'colour-aid = off' "$settings_file" || fail "the settings file does not
 xdotool key F12
 retry 50 marks_shown || fail "a third F12 put no marks on the board"
 grep -qx 'colour-aid = on' "$settings_file" || fail "the settings file does not say the aid is on"
+
+# ---- plantings, a new colour and moves with the marks on: only the parts
+# of the window that change are drawn anew, and there the marks must come
+# and go with the cells and the block, none lost, none left behind ----
+changes_drawn_whole at2x Return c Right Left Down Return
+check_marks at2x
+# No small mark is left in the corner of a cell the block has left.
+awk -v block="$(find_cursor at2x)" '$1 " " $2 != block && $5 != 0 { print "cell (" $1 ", " $2 ") keeps a small mark"; bad = 1 }
+    END { exit bad }' "$work/at2x.marks" || fail "a mark was left behind where the block stood"
+
+# ---- sizes of no whole factor: the marks drawn over the scaled picture,
+# sharp, and right after changes drawn in parts ----
+for size in 1000x750 800x600; do
+    xdotool windowsize "$WIN" "${size%x*}" "${size#*x}"
+    resized() { shoot "resized$size" && [ "$WIDTH" = "${size%x*}" ] && marks_sharp "resized$size" >/dev/null; }
+    retry 100 resized || fail "at $size: $(marks_sharp "resized$size")"
+    changes_drawn_whole "at$size" c Up Return Right c
+done
+xdotool windowsize "$WIN" 1280 960
+
 xdotool key Escape
 wait_for_exit 10
 [ "$exit_code" = 0 ] || fail "the first game ended with exit code $exit_code"
