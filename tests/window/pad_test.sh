@@ -10,6 +10,10 @@
 # pulled out and plugged in again, a chord too brief to quit, and the quit
 # chord: the farewell line and exit code 0. Each step is checked on a shot
 # of the window. Drive C is tests/fixtures/window (board_lib.sh).
+# The game is recorded (--record): the pad's presses go into the keyboard
+# buffer as keys do, so the recording holds them, and played back headless
+# it reaches the same end: the menu's answer, the sound switched on by Y,
+# the board as the window last showed it, the quit.
 . "$(dirname "$0")/xvfb_lib.sh"
 . "$(dirname "$0")/board_lib.sh"
 
@@ -42,7 +46,7 @@ redrawn() {
     retry 50 tick_came "$1" || fail "$1: no tick redrew the play screen"
 }
 
-start_game --drive-c "$FIXTURES/window"
+start_game --drive-c "$FIXTURES/window" --record "$work/pad.rec"
 menu_shown() { shoot menu && [ "$(cell_ink menu 1 1)" -gt 50 ]; }
 retry 100 menu_shown || fail "the settings menu did not appear"
 
@@ -145,6 +149,10 @@ else
     echo "B: the block has its cell's colour; its planting is not checked"
 fi
 
+# Y switches the sound on (S).
+tap y
+redrawn sound
+
 # Start pauses (the board goes); Back ends the pause without a command.
 tap start
 # board_of NAME: the colours of the 64 cells of a shot, as RRGGBB.
@@ -216,6 +224,8 @@ kill -0 "$game_pid" 2>/dev/null || fail "the brief chord ended the game"
 tap back
 retry 50 back_in_play before_quit || fail "Back did not end the second pause"
 
+# The board as the window shows it last, for the replay.
+read -ra last_board <<<"$(board_of before_quit)"
 # The quit chord: Back and Start held together; the farewell line.
 pad "press back" "press start" "wait 800" "release start" "release back"
 farewell_shown() { shoot farewell && [ "$(cell_max farewell 1 1)" = "255 255 255" ] && [ "$(pixel farewell 88 20)" = 0000AA ]; }
@@ -225,4 +235,28 @@ wait_for_exit 10
 [ "$(cat "$work/stdout")" = "Thank You for playing Varnastelle v.1.04zu α1" ] ||
     fail "standard output is not the farewell line: '$(cat "$work/stdout")'"
 [ -s "$work/stderr" ] && fail "the game wrote to stderr"
+
+# The recording, replayed headless: the same game to the same end.
+printf 'state\nscreen\n' >"$work/final.script"
+"$HEADLESS" --drive-c "$FIXTURES/window" --replay "$work/pad.rec" "$work/final.script" >"$work/replay.out" 2>"$work/replay.err" ||
+    fail "the replay of the pad's game failed: $(cat "$work/replay.err")"
+cp "$work/pad.rec" "$SHOTS/pad.rec"
+state=$(head -n 1 "$work/replay.out")
+[ "$(tail -n 1 "$work/replay.out")" = "exit 0" ] || fail "the replay did not end with the game's quit: $(tail -n 1 "$work/replay.out")"
+for field in '"quitRequested":true' '"soundOn":true' '"continuousUpdate":false'; do
+    grep -qF "$field" <<<"$state" || fail "the replay's final state has no $field: $state"
+done
+# Its board, cell by cell (a hex digit each, row by row), against the
+# window's last shot of it; one cell may differ, should the time limit have
+# planted the block between that shot and the quit.
+replayed=$(sed -n 's/.*"board":\[\([^]]*\)\].*/\1/p' <<<"$state" | tr -d '",')
+[ "${#replayed}" = 64 ] || fail "no board in the replay's state: $state"
+differ=0
+for i in $(seq 0 63); do
+    [ "${palette[$(( 16#${replayed:$i:1} ))]}" = "${last_board[$i]}" ] || differ=$(( differ + 1 ))
+done
+[ "$differ" -le 1 ] || fail "the replay's board differs from the window's last one in $differ cells"
+sed -n '/^--- screen$/,/^---$/p' "$work/replay.out" | sed '1d;$d' | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' >"$work/replay-screen.txt"
+diff "$work/replay-screen.txt" "$work/stdout" || fail "the replay's last screen is not the window's farewell"
+echo "replayed headless: $(stat -c %s "$work/pad.rec") bytes, the board as the window left it ($differ cells differ), $(grep -o '"turnsUsed":[0-9]*' <<<"$state")"
 echo "PASS"
