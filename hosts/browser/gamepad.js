@@ -19,8 +19,17 @@
       body.appendChild(line);
     }
   };
-  // Opened with the mouse, it keeps no focus: the keys are the game's.
+  // Opened with the mouse, it keeps no focus: the keys are the game's. The
+  // table stands just above the bar, whose height depends on the window's
+  // width.
   details.querySelector('summary').addEventListener('click', function (event) {
     event.currentTarget.blur();
   });
+  var bar = document.getElementById('bar');
+  var table = document.getElementById('gamepad-mapping');
+  function place() {
+    if (details.open) table.style.bottom = Math.max(0, window.innerHeight - bar.getBoundingClientRect().top + 4) + 'px';
+  }
+  details.addEventListener('toggle', place);
+  window.addEventListener('resize', place);
 })();
