@@ -3,10 +3,10 @@
 #include <algorithm>
 
 void ColourAreaIndex::add(const ColourArea& area) {
-    for (size_t i = 0; i < list.size(); ++i) {
-        const ColourArea& a = list[i];
-        if (a.x1 == area.x1 && a.y1 == area.y1 && a.x2 == area.x2 && a.y2 == area.y2) {
-            remove(serials[i], a);
+    // An area of the same corners stands in the tile of the top-left one.
+    for (const Entry& e : tiles[static_cast<size_t>(tileRow(area.y1) * tilesAcross + tileColumn(area.x1))]) {
+        if (e.x1 == area.x1 && e.y1 == area.y1 && e.x2 == area.x2 && e.y2 == area.y2) {
+            remove(e.serial);
             break;
         }
     }
@@ -27,35 +27,35 @@ void ColourAreaIndex::add(const ColourArea& area) {
     ++changes;
 }
 
-void ColourAreaIndex::remove(uint32_t serial, ColourArea area) {
+void ColourAreaIndex::remove(uint32_t serial) {
+    const auto at = std::lower_bound(serials.begin(), serials.end(), serial);
+    const auto index = at - serials.begin();
+    const ColourArea area = list[static_cast<size_t>(index)];
     for (int row = tileRow(area.y1); row <= tileRow(area.y2); ++row) {
         for (int column = tileColumn(area.x1); column <= tileColumn(area.x2); ++column) {
             std::erase_if(tiles[static_cast<size_t>(row * tilesAcross + column)],
                           [serial](const Entry& e) { return e.serial == serial; });
         }
     }
-    const auto at = std::find(serials.begin(), serials.end(), serial);
-    const auto index = at - serials.begin();
     list.erase(list.begin() + index);
     serials.erase(at);
 }
 
 void ColourAreaIndex::forgetTouched(int x1, int y1, int x2, int y2) {
+    // The areas touched, each once (an area lies in every tile it covers),
+    // then forgotten.
+    touched.clear();
     for (int row = tileRow(y1); row <= tileRow(y2); ++row) {
         for (int column = tileColumn(x1); column <= tileColumn(x2); ++column) {
-            auto& tile = tiles[static_cast<size_t>(row * tilesAcross + column)];
-            // Removing an area changes this tile's list: look again from
-            // the start until no entry is touched.
-            for (size_t i = 0; i < tile.size(); ++i) {
-                const Entry& e = tile[i];
-                if (x1 > e.x2 || x2 < e.x1 || y1 > e.y2 || y2 < e.y1) continue;
-                const auto at = std::find(serials.begin(), serials.end(), e.serial);
-                remove(e.serial, list[static_cast<size_t>(at - serials.begin())]);
-                ++changes;
-                i = static_cast<size_t>(-1);
+            for (const Entry& e : tiles[static_cast<size_t>(row * tilesAcross + column)]) {
+                if (x1 <= e.x2 && x2 >= e.x1 && y1 <= e.y2 && y2 >= e.y1) touched.push_back(e.serial);
             }
         }
     }
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (const uint32_t serial : touched) remove(serial);
+    changes += touched.size();
 }
 
 void ColourAreaIndex::clear() {

@@ -60,11 +60,14 @@ private:
         }
         return false;
     }
-    void remove(uint32_t serial, ColourArea area);  // a copy: the list changes under it
+    void remove(uint32_t serial);
     void forgetTouched(int x1, int y1, int x2, int y2);
 
     std::vector<ColourArea> list;
-    std::vector<uint32_t> serials;  // each listed area's, side by side with list
+    // Each listed area's, side by side with list: rising, as serials are
+    // given out in the order the areas are named.
+    std::vector<uint32_t> serials;
+    std::vector<uint32_t> touched;  // forgetTouched's, kept to save allocations
     std::array<std::vector<Entry>, tilesAcross * tilesDown> tiles;
     // A box around every area standing (it may be larger: it shrinks only
     // when the list empties); most painting falls outside it.
