@@ -337,13 +337,15 @@ void SdlHost::keyTestFoundNothing() {
 // does too. A picture that keeps changing (the pause's flicker) is shown at
 // each step, 20 frames a second. Waking only every 50 ms keeps a game in
 // play near to no cost (0.55% of a core with 20 ms steps, 0.1-0.2% so).
+// A gamepad's held direction or quit chord that comes due sooner wakes it
+// then (the pads' own events are read at each step).
 int SdlHost::idleSleepMs(Clock::time_point now) {
     const auto now_ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
     constexpr int step_ms = 50;
     const int to_next_step = step_ms - static_cast<int>(now_ms % step_ms);
-    return std::clamp(std::min(to_next_step, msUntilScreenChange(now)), 1, step_ms);
+    return std::clamp(std::min({to_next_step, msUntilScreenChange(now), msUntilPadsDue()}), 1, step_ms);
 }
 
 // The sound device opens once the first frame is shown, so that the menu
