@@ -45,7 +45,7 @@ ScaleRect marksChangedRect(const std::vector<MarkRect>& before, const std::vecto
 }
 
 void SdlColourAid::start(bool forced_on) {
-    settingsPath = windowSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    settingsPath = windowSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), std::getenv("APPDATA"));
     enabled = forced_on || readWindowSettings(settingsPath).colourAid;
 }
 

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <vector>
 
+#include "machine/host_paths.h"
+
 namespace {
 
 constexpr char colourAidName[] = "colour-aid";
@@ -41,12 +43,13 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 }  // namespace
 
-std::string windowSettingsPath(const char* xdg_config_home, const char* home) {
+std::string windowSettingsPath(const char* xdg_config_home, const char* home, const char* appdata) {
     // The XDG rule: a relative XDG_CONFIG_HOME is not to be used.
     if (xdg_config_home != nullptr && xdg_config_home[0] == '/') {
         return std::string(xdg_config_home) + "/varnastelle/settings";
     }
     if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config/varnastelle/settings";
+    if (appdata != nullptr && appdata[0] != '\0') return std::string(appdata) + "\\varnastelle\\settings";
     return {};
 }
 
@@ -81,7 +84,7 @@ std::string updateWindowSettings(const std::string& text, const WindowSettings& 
 
 WindowSettings readWindowSettings(const std::string& path) {
     if (path.empty()) return {};
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(hostPath(path), std::ios::binary);
     if (!file) return {};
     std::ostringstream text;
     text << file.rdbuf();
@@ -94,17 +97,17 @@ bool writeWindowSettings(const std::string& path, const WindowSettings& settings
         return false;
     }
     std::string old_text;
-    if (std::ifstream old(path, std::ios::binary); old) {
+    if (std::ifstream old(hostPath(path), std::ios::binary); old) {
         std::ostringstream text;
         text << old.rdbuf();
         old_text = text.str();
     }
-    const std::filesystem::path file(path);
+    const std::filesystem::path file = hostPath(path);
     std::error_code folder_error;
     std::filesystem::create_directories(file.parent_path(), folder_error);
     const std::string temporary = path + ".new";
     {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        std::ofstream out(hostPath(temporary), std::ios::binary | std::ios::trunc);
         out << updateWindowSettings(old_text, settings);
         out.close();
         if (!out) {

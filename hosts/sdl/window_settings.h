@@ -1,8 +1,10 @@
 // What the window keeps between runs (only the colour aid so far), in a
 // small text file of "name = value" lines under the user's configuration
 // folder: $XDG_CONFIG_HOME/varnastelle/settings, or
-// ~/.config/varnastelle/settings when XDG_CONFIG_HOME is not set. Lines it
-// does not know are kept as they are when it writes the file again.
+// ~/.config/varnastelle/settings when XDG_CONFIG_HOME is not set, or on
+// Windows, where neither is, %APPDATA%\varnastelle\settings. Lines it
+// does not know are kept as they are when it writes the file again. Paths
+// are UTF-8 (machine/host_paths.h).
 #pragma once
 
 #include <string>
@@ -11,9 +13,9 @@ struct WindowSettings {
     bool colourAid = false;
 };
 
-// The file's path from the environment's values (either may be null or
-// empty); empty when there is neither (nothing is then kept).
-std::string windowSettingsPath(const char* xdg_config_home, const char* home);
+// The file's path from the environment's values (any may be null or
+// empty); empty when there is none of them (nothing is then kept).
+std::string windowSettingsPath(const char* xdg_config_home, const char* home, const char* appdata = nullptr);
 
 // The settings a file's text holds; what is missing or unreadable keeps
 // its default.

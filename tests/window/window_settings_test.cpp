@@ -10,26 +10,35 @@
 #include <fstream>
 #include <sstream>
 
+#include "machine/host_paths.h"
+
 namespace {
 
-TEST(WindowSettings, LivesUnderXdgConfigHomeOrHomesConfigFolder) {
+TEST(WindowSettings, LivesUnderXdgConfigHomeOrHomesConfigFolderOrWindowsAppData) {
     struct Case {
         const char* xdg;
         const char* home;
+        const char* appdata;
         const char* path;
     };
     const Case cases[] = {
-        {"/x/config", "/home/p", "/x/config/varnastelle/settings"},
-        {"", "/home/p", "/home/p/.config/varnastelle/settings"},
-        {nullptr, "/home/p", "/home/p/.config/varnastelle/settings"},
-        {"relative/config", "/home/p", "/home/p/.config/varnastelle/settings"},  // not to be used
-        {"/x/config", nullptr, "/x/config/varnastelle/settings"},
-        {nullptr, "", ""},
-        {nullptr, nullptr, ""},
+        {"/x/config", "/home/p", nullptr, "/x/config/varnastelle/settings"},
+        {"", "/home/p", nullptr, "/home/p/.config/varnastelle/settings"},
+        {nullptr, "/home/p", nullptr, "/home/p/.config/varnastelle/settings"},
+        {"relative/config", "/home/p", nullptr, "/home/p/.config/varnastelle/settings"},  // not to be used
+        {"/x/config", nullptr, nullptr, "/x/config/varnastelle/settings"},
+        {nullptr, "", nullptr, ""},
+        {nullptr, nullptr, nullptr, ""},
+        // Windows sets neither XDG_CONFIG_HOME nor HOME, but APPDATA.
+        {nullptr, nullptr, "C:\\Users\\p\\AppData\\Roaming", "C:\\Users\\p\\AppData\\Roaming\\varnastelle\\settings"},
+        {"C:\\xdg", nullptr, "C:\\Users\\p\\AppData\\Roaming", "C:\\Users\\p\\AppData\\Roaming\\varnastelle\\settings"},
+        {nullptr, "/home/p", "C:\\Roaming", "/home/p/.config/varnastelle/settings"},
+        {nullptr, nullptr, "", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(windowSettingsPath(c.xdg, c.home), c.path)
-            << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+        EXPECT_EQ(windowSettingsPath(c.xdg, c.home, c.appdata), c.path)
+            << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)") << " "
+            << (c.appdata ? c.appdata : "(unset)");
     }
 }
 
@@ -85,21 +94,22 @@ protected:
 };
 
 TEST_F(WindowSettingsFile, IsWrittenWithItsFoldersAndReadBack) {
-    const std::string path = folder + "/config/varnastelle/settings";
+    // A configuration folder named beyond ASCII, in UTF-8 as host paths are.
+    const std::string path = folder + "/J\u00f6rg's config/varnastelle/settings";
     EXPECT_FALSE(readWindowSettings(path).colourAid);  // no file yet
     std::string error;
     ASSERT_TRUE(writeWindowSettings(path, WindowSettings{true}, error)) << error;
     EXPECT_TRUE(readWindowSettings(path).colourAid);
     {
-        std::ofstream add(path, std::ios::app);
+        std::ofstream add(hostPath(path), std::ios::app);
         add << "kept = yes\n";
     }
     ASSERT_TRUE(writeWindowSettings(path, WindowSettings{false}, error)) << error;
-    std::ifstream file(path);
+    std::ifstream file(hostPath(path));
     std::stringstream text;
     text << file.rdbuf();
     EXPECT_EQ(text.str(), "colour-aid = off\nkept = yes\n");
-    EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+    EXPECT_FALSE(std::filesystem::exists(hostPath(path + ".new")));
 }
 
 TEST_F(WindowSettingsFile, SaysWhyItCannotBeWritten) {
