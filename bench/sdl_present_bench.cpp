@@ -24,12 +24,14 @@
 
 namespace {
 
-std::unique_ptr<SdlHost> openHost(int width, int height) {
+std::unique_ptr<SdlHost> openHost(int width, int height, bool colour_aid = false) {
     if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
     if (std::getenv("SDL_AUDIODRIVER") == nullptr) setenv("SDL_AUDIODRIVER", "dummy", 1);
-    auto host = std::make_unique<SdlHost>(WindowOptions{false, 1});
+    // No settings file of the user's: the colour marks are on only when asked.
+    setenv("XDG_CONFIG_HOME", "/nonexistent/varnastelle-bench", 1);
+    auto host = std::make_unique<SdlHost>(WindowOptions{false, 1, colour_aid});
     attachHost(*host);
     SDL_SetWindowSize(host->sdlWindow(), width, height);
     SDL_PumpEvents();
@@ -62,6 +64,15 @@ void BM_PresentPlayScreen(benchmark::State& state) {
     present(state, *host, true);
 }
 BENCHMARK(BM_PresentPlayScreen)->Args({1280, 960})->Args({1000, 750})->Unit(benchmark::kMicrosecond);
+
+// The same with the colour marks on: every cell's and the block's mark
+// drawn over the frame.
+void BM_PresentPlayScreenWithColourMarks(benchmark::State& state) {
+    auto host = openHost(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true);
+    drawPlayScene();
+    present(state, *host, true);
+}
+BENCHMARK(BM_PresentPlayScreenWithColourMarks)->Args({1280, 960})->Unit(benchmark::kMicrosecond);
 
 // A tick as the play loop makes it: a few rows of the panel changed.
 void BM_PresentTick(benchmark::State& state) {

@@ -16,6 +16,8 @@
 //   clear pixels are black. Pattern 0 (empty fill) fills with black; every
 //   other pattern number fills solid.
 // - Text direction is always horizontal: the game writes only that way.
+// - A named colour area (graphics.h) is forgotten as soon as a pixel inside
+//   it is painted, whatever the colour: it describes what the screen shows.
 // - Font 2 is the small stroked font; every other font number gives the 8x8
 //   bitmap font. Sizes run 1 to 10: 0 and below act as 1, above 10 as 10.
 //   The bitmap font scales by whole pixels (size 2 gives 16x16 cells).
@@ -75,6 +77,7 @@ struct Device {
 };
 
 Device device;
+ColourAreaIndex namedAreas;
 
 uint8_t colourNumber(int colour) { return static_cast<uint8_t>(colour & 15); }
 
@@ -100,6 +103,7 @@ void blackScreen() {
     }
     device.drawnTop = screenHeight;
     device.drawnBottom = -1;
+    namedAreas.clear();
 }
 
 bool onScreen(int64_t x, int64_t y) { return x >= 0 && y >= 0 && x < screenWidth && y < screenHeight; }
@@ -108,6 +112,7 @@ void plot(int64_t x, int64_t y, uint8_t colour) {
     if (!onScreen(x, y)) return;
     device.frame[static_cast<std::size_t>(y * screenWidth + x)] = colour;
     markRowsDrawn(y, y);
+    namedAreas.forgetIn(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x), static_cast<int>(y));
 }
 
 // The clipped span of x1..x2 (in order) on an axis of the given length;
@@ -124,6 +129,7 @@ bool clipSpan(int64_t& low, int64_t& high, int64_t length) {
 bool fillArea(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
     if (!clipSpan(x1, x2, screenWidth) || !clipSpan(y1, y2, screenHeight)) return false;
     markRowsDrawn(y1, y2);
+    namedAreas.forgetIn(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2));
     // On the screen now, so the pixel loops count in unsigned numbers.
     const auto rows = static_cast<size_t>(y2 - y1 + 1);
     const auto width = static_cast<size_t>(x2 - x1 + 1);
@@ -214,6 +220,7 @@ int64_t paintText(int64_t x, int64_t y, const std::string& text, bool& changed) 
         const uint64_t colourWord = 0x0101010101010101ull * device.colour;  // the colour in all eight bytes
         if (length > 0) markRowsDrawn(y, y + 7);
         uint8_t* cellPixels = device.frame.data() + static_cast<size_t>(y) * screenWidth + static_cast<size_t>(x);
+        int left = static_cast<int>(x);  // the glyph's first column
         for (unsigned char character : text) {
             const uint8_t* rows = bitmapGlyph(character);
             uint8_t* pixels = cellPixels;
@@ -225,7 +232,18 @@ int64_t paintText(int64_t x, int64_t y, const std::string& text, bool& changed) 
                 std::memcpy(pixels, &eight, sizeof eight);
                 changed |= mask != 0;
             }
+            // The named areas under the glyph's pixels (not its blank ones).
+            if (namedAreas.mayTouch(left, static_cast<int>(y), left + 7, static_cast<int>(y) + 7)) {
+                for (int row = 0; row < 8; ++row) {
+                    for (int column = 0; column < 8; ++column) {
+                        if ((rows[row] & (0x80 >> column)) == 0) continue;
+                        const int px = left + column, py = static_cast<int>(y) + row;
+                        namedAreas.forgetIn(px, py, px, py);
+                    }
+                }
+            }
             cellPixels += 8;
+            left += 8;
         }
         return 8 * length;
     }
@@ -313,6 +331,8 @@ void fillBar(int x1, int y1, int x2, int y2) {
         for (; x + 7 <= last; x += 8) std::memcpy(row + x, &word, sizeof word);
         for (; x <= last; ++x) row[x] = mask[x & 7] & colour;
     }
+    namedAreas.forgetIn(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                        static_cast<int>(bottom));
     markScreenChanged();
 }
 
@@ -351,6 +371,22 @@ void setTextStyle(int font, int, int size) {
     device.font = font == strokedFont ? strokedFont : bitmapFont;
     device.textSize = std::clamp(size, 1, largestTextSize);
 }
+
+void nameColourArea(int x1, int y1, int x2, int y2, int colour) {
+    int64_t left = x1, right = x2, top = y1, bottom = y2;
+    if (!clipSpan(left, right, screenWidth) || !clipSpan(top, bottom, screenHeight)) return;
+    ColourArea area;
+    area.x1 = static_cast<int>(left);
+    area.y1 = static_cast<int>(top);
+    area.x2 = static_cast<int>(right);
+    area.y2 = static_cast<int>(bottom);
+    area.colour = colourNumber(colour);
+    namedAreas.add(area);
+}
+
+const std::vector<ColourArea>& colourAreas() { return namedAreas.areas(); }
+
+unsigned long colourAreasRevision() { return namedAreas.revision(); }
 
 const uint8_t* framebufferPixels() { return device.frame.data(); }
 

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "machine/colour_areas.h"
 
 constexpr int screenWidth = 640;
 constexpr int screenHeight = 480;
@@ -57,6 +60,21 @@ void setTextStyle(int font, int direction, int size);
 // pixel, row by row.
 const uint8_t* framebufferPixels();
 int pixelAt(int x, int y);  // 0..15; -1 off the screen
+
+// Areas the game names as showing one colour number: the board's cells and
+// the cursor block. Hosts read them to mark each colour for players who
+// cannot tell the colours apart; the marks go over the picture as it is
+// shown, never into the framebuffer, so naming an area changes no pixel.
+// A named area stands only while its pixels do: anything the device paints
+// inside it (a fill, a line, a pixel, text), clearing the screen and
+// changing the mode forget it. An area named again with the same corners
+// replaces the old one. Corners in any order, clipped to the screen; the
+// colour keeps its low four bits, as the device draws it.
+void nameColourArea(int x1, int y1, int x2, int y2, int colour);
+// The areas standing, in the order they were named.
+const std::vector<ColourArea>& colourAreas();
+// Moves with every change to that list.
+unsigned long colourAreasRevision();
 
 // The 8x8 glyph of a PC character, as graphics text draws it: 8 rows, bit 7
 // the leftmost pixel.

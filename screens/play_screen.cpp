@@ -35,13 +35,19 @@ void drawCell(int row, int column) {
     drawRectangle(x, y, x + cellPitch, y + cellPitch);
     for (const auto& corner : cornerPixels) putPixel(x + corner[0], y + corner[1], outline);
 
-    if (gameState.cursorRow == row && gameState.cursorCol == column) {
+    const bool cursor_here = gameState.cursorRow == row && gameState.cursorCol == column;
+    if (cursor_here) {
         setFillStyle(solidFill, gameState.cursorColour);
         fillBar(x + 10, y + 10, x + 35, y + 35);
         // The outline stands out against the cell underneath, not the block.
         setColour(15 - k);
         drawRectangle(x + 10, y + 10, x + 35, y + 35);
     }
+
+    // What the cell and the block show, inside their outlines, for the hosts
+    // that mark colours (named last: painting over an area forgets it).
+    nameColourArea(x + 1, y + 1, x + cellPitch - 1, y + cellPitch - 1, k);
+    if (cursor_here) nameColourArea(x + 11, y + 11, x + 34, y + 34, gameState.cursorColour);
 }
 
 // Old numbers are blotted out with black full blocks before the new ones.

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "hosts/browser/browser_colour_aid.h"
+#include "hosts/browser/browser_gamepad.h"
 #include "hosts/browser/browser_keymap.h"
 #include "hosts/browser/next_tick.h"
 #include "hosts/common/screen_layout.h"
@@ -26,6 +28,7 @@ void varna_js_present(const uint8_t* rgba, int x, int y, int width, int height, 
 void varna_js_speaker(int frequency_hz, double at_ms);
 void varna_js_wait(int ms, int wakeable);  // sleeps; a key press ends a wakeable sleep early
 void varna_js_toggle_fullscreen();
+void varna_js_toggle_colour_aid();
 }
 
 namespace {
@@ -118,6 +121,7 @@ void BrowserHost::presentIfChanged() {
 // Only the pixels that changed go to the page: of a play screen drawn afresh
 // at every tick, the time bar; of a blink, the cursor's cell.
 void BrowserHost::present(bool show_cursor, bool whole) {
+    sendColourMarks();  // with the frame, also one whose pixels did not change
     // Graphics mode is compared as the framebuffer's colour numbers, text
     // mode as renderScreen draws the console.
     const bool graphics = inGraphicsMode();
@@ -194,10 +198,17 @@ void BrowserHost::sleepMs(int ms) {
 // or its next animation step end the sleep. Otherwise time may matter: in
 // play, the hundredth on which the next tick falls due.
 void BrowserHost::keyTestFoundNothing() {
+    // A pad's press is in the buffer for the game's next test, as a key
+    // that came while it slept.
+    if (pollBrowserGamepads(varna_js_now_ms())) {
+        keyArrived();
+        return;
+    }
     presentIfChanged();
     const double now_ms = varna_js_now_ms();
     int ms = pacing.msUntilChange(currentScreenState(), now_ms, idleWaitMs);
     if (clockRead || keysTaken) ms = std::min(ms, msUntilTimeMatters());
+    ms = std::min(ms, msUntilBrowserPadsDue(now_ms));  // a connected pad is polled: it tells of no press
     clockRead = false;
     keysTaken = false;
     // A game that drew since the last sleep may be drawing on: it goes on at
@@ -237,8 +248,13 @@ int BrowserHost::msUntilTimeMatters() {
 
 void BrowserHost::waitForKey() {
     while (keysWaiting() == 0) {
+        if (pollBrowserGamepads(varna_js_now_ms())) keyArrived();
+        if (keysWaiting() > 0) break;
         presentIfChanged();
-        sleepMs(std::clamp(pacing.msUntilChange(currentScreenState(), varna_js_now_ms(), idleWaitMs), 1, idleWaitMs));
+        const double now = varna_js_now_ms();
+        sleepMs(std::clamp(
+            std::min(pacing.msUntilChange(currentScreenState(), now, idleWaitMs), msUntilBrowserPadsDue(now)), 1,
+            idleWaitMs));
     }
 }
 
@@ -297,6 +313,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int varna_key_down(const char* code, const char*
             host->keyArrived();
             break;
         case BrowserKeyAction::toggleFullscreen: varna_js_toggle_fullscreen(); break;
+        case BrowserKeyAction::toggleColourAid: varna_js_toggle_colour_aid(); break;
     }
     return action.preventDefault ? 1 : 0;
 }

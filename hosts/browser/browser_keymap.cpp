@@ -117,9 +117,10 @@ BrowserKeyAction mapBrowserKeyDown(std::string_view code, std::string_view key, 
     if (code == "Escape") return character(keyEsc);
     if (code == "Backspace") return character(keyBackspace);
     if (code == "Tab") return character(keyTab);
-    // The browser keeps F11 (full screen) and F12 (its tools) as well.
+    // The browser keeps F11 (full screen) as well. F12 is the page's own,
+    // with any modifiers, as in the window: the game never sees it.
     if (code == "F11") return extended(scanF11, false);
-    if (code == "F12") return extended(scanF12, false);
+    if (code == "F12") return {BrowserKeyAction::toggleColourAid, 0, true};
 
     if (const int n = functionKeyNumber(code); n != 0) {
         if (alt) return extended(scanAltF(n));

@@ -24,12 +24,14 @@ struct BrowserKeyAction {
         character,         // an ordinary character: code
         extended,          // 0 and then the scan code: code
         toggleFullscreen,  // Alt+Enter, handled by the page
+        toggleColourAid,   // F12, handled by the page: the colour marks
     };
     Kind kind = nothing;
     uint8_t code = 0;
     // The browser's own use of the key is suppressed (F1 help, F5 reload,
-    // arrows and Space scrolling, Backspace ...). Browser shortcuts with
-    // Ctrl or Meta, F11 and F12 keep working.
+    // arrows and Space scrolling, Backspace ...), and F12 (the page's
+    // colour marks, not the browser's tools). Browser shortcuts with Ctrl
+    // or Meta, and F11, keep working.
     bool preventDefault = false;
 };
 

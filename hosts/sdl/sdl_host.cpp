@@ -119,12 +119,15 @@ SdlHost::SdlHost(const WindowOptions& options) {
     xConnection = x11ConnectionOf(window);
     readRefreshRate();
     SDL_StartTextInput();
+    colourAid.start(options.colourAid);
+    gamepads.start();
     // The sound device is opened once the first frame is on the screen
     // (startSound): on a sound server that can take tens of milliseconds.
     pacing.restartBlink(msOf(Clock::now()));
 }
 
 SdlHost::~SdlHost() {
+    gamepads.stop();
     speakerDevice.close();
     dropTextures();
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
@@ -183,6 +186,11 @@ void SdlHost::handleEvent(const SDL_Event& event) {
             pacing.redrawAll();
             break;
         case SDL_KEYDOWN: handleKeyDown(event.key); break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION: gamepadEvent(event); break;
         case SDL_TEXTINPUT:
             if (!dropText && playbackKeys == nullptr) {
                 for (uint8_t character : textToCodePage437(event.text.text)) pushKey(character);
@@ -198,7 +206,7 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& key) {
     const KeyAction action = mapKeyDown(key.keysym.sym, key.keysym.mod);
     dropText = action.dropText;
     if (playbackKeys != nullptr && action.kind != KeyAction::toggleFullscreen &&
-        action.kind != KeyAction::saveScreenshot) {
+        action.kind != KeyAction::saveScreenshot && action.kind != KeyAction::toggleColourAid) {
         if (key.repeat == 0) playbackKeys->playbackKey(key.keysym.sym);
         return;
     }
@@ -217,6 +225,9 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& key) {
             break;
         case KeyAction::saveScreenshot:
             if (key.repeat == 0) saveScreenshot();
+            break;
+        case KeyAction::toggleColourAid:
+            if (key.repeat == 0) toggleColourAid();
             break;
     }
 }
@@ -253,6 +264,11 @@ void SdlHost::checkWindowSize(Clock::time_point now) {
     trace("window-size-taken", real_w);
 }
 
+void SdlHost::toggleColourAid() {
+    colourAid.toggle();
+    pacing.redrawAll();
+}
+
 // Print Screen: the screen as it is, into the current folder.
 void SdlHost::saveScreenshot() {
     const std::time_t now = std::time(nullptr);
@@ -283,6 +299,7 @@ void SdlHost::keyTestFoundNothing() {
     speakerDevice.flush();
     const auto now = Clock::now();
     if (sizeCheckDue) checkWindowSize(now);
+    stepGamepads();
     if (presentIfDue(now)) pumpDue = true;  // drawing may have read events into Xlib's queue
     if (!speakerDevice.opened() && framesShown > 0) openSpeaker();
     if (xConnection < 0) {
@@ -320,13 +337,15 @@ void SdlHost::keyTestFoundNothing() {
 // does too. A picture that keeps changing (the pause's flicker) is shown at
 // each step, 20 frames a second. Waking only every 50 ms keeps a game in
 // play near to no cost (0.55% of a core with 20 ms steps, 0.1-0.2% so).
+// A gamepad's held direction or quit chord that comes due sooner wakes it
+// then (the pads' own events are read at each step).
 int SdlHost::idleSleepMs(Clock::time_point now) {
     const auto now_ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
     constexpr int step_ms = 50;
     const int to_next_step = step_ms - static_cast<int>(now_ms % step_ms);
-    return std::clamp(std::min(to_next_step, msUntilScreenChange(now)), 1, step_ms);
+    return std::clamp(std::min({to_next_step, msUntilScreenChange(now), msUntilPadsDue()}), 1, step_ms);
 }
 
 // The sound device opens once the first frame is shown, so that the menu
@@ -339,12 +358,13 @@ void SdlHost::openSpeaker() {
 void SdlHost::waitForKey() {
     speakerDevice.flush();
     for (;;) {
+        stepGamepads();
         pumpEvents();
         if (keysWaiting() > 0) return;
         if (sizeCheckDue) checkWindowSize(Clock::now());
         presentIfDue(Clock::now());
         if (!speakerDevice.opened() && framesShown > 0) openSpeaker();
-        const int timeout = std::clamp(msUntilScreenChange(Clock::now()), 1, 100);
+        const int timeout = std::clamp(std::min(msUntilScreenChange(Clock::now()), msUntilPadsDue()), 1, 100);
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, timeout) != 0) handleEvent(event);
     }
@@ -421,7 +441,10 @@ void SdlHost::farewell() {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count() + 1;
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, static_cast<int>(left)) == 0) continue;
-        if (event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && event.key.repeat == 0)) return;
+        if (event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && event.key.repeat == 0) ||
+            event.type == SDL_CONTROLLERBUTTONDOWN) {
+            return;
+        }
         if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
             event.type == SDL_RENDER_DEVICE_RESET) {
             if (event.type != SDL_WINDOWEVENT) dropTextures();

@@ -13,6 +13,8 @@
 
 #include "hosts/common/screen_pacing.h"
 #include "hosts/sdl/sdl_audio.h"
+#include "hosts/sdl/sdl_colour_aid.h"
+#include "hosts/sdl/sdl_gamepad.h"
 #include "hosts/sdl/sdl_keymap.h"
 #include "hosts/sdl/sdl_scale.h"
 #include "machine/host.h"
@@ -20,7 +22,8 @@
 
 struct WindowOptions {
     bool fullscreen = false;
-    int scale = 0;  // window size in multiples of 640x480; 0: 2 when the desktop has room, else 1
+    int scale = 0;           // window size in multiples of 640x480; 0: 2 when the desktop has room, else 1
+    bool colourAid = false;  // the colour marks on from the start (else as the settings file says)
 };
 
 // Where the keyboard goes while a recording plays: to the playback's own
@@ -79,6 +82,15 @@ private:
     void toggleFullscreen();
     void checkWindowSize(Clock::time_point now);
     void saveScreenshot();
+    void toggleColourAid();
+
+    // The gamepads (sdl_host_gamepads.cpp): a controller's event, the keys
+    // that come of time alone, and how long a wait may last before those.
+    void gamepadEvent(const SDL_Event& event);
+    void stepGamepads();
+    int msUntilPadsDue() const;
+    static PadScreen padScreen();
+    void pushPadKeys(const std::vector<PadKey>& keys);
 
     // The steady clock in the milliseconds the pacing of frames counts in.
     static double msOf(Clock::time_point time) {
@@ -117,8 +129,11 @@ private:
     std::array<TextImage, 2> textImages;  // without and with the cursor
     const ScreenImage& textImage(bool show_cursor);
     void scaleInto(const ScaleRect& drawn, Uint32 format, void* pixels, int pitch);
-    bool presentIntoWindow(SDL_Surface* surface, const SDL_Rect& area, const ScaleRect& drawn, bool whole);
-    bool presentThroughRenderer(const SDL_Rect& area, ScaleRect drawn);
+    bool presentIntoWindow(SDL_Surface* surface, const SDL_Rect& area, const ScaleRect& drawn, bool whole, bool marks);
+    bool presentThroughRenderer(const SDL_Rect& area, ScaleRect drawn, bool marks);
+    const std::vector<WindowMark>& marksIn(const SDL_Rect& area, const ScaleRect& clip);
+    std::vector<WindowMark> placedMarks;
+    std::vector<SDL_Rect> markBoxes;
 
     ScreenPacing pacing;  // at most one frame per display refresh
 
@@ -134,4 +149,6 @@ private:
     bool dropText = false;  // the text input of the last key press is not for the game
     PlaybackKeys* playbackKeys = nullptr;
     SdlSpeaker speakerDevice;
+    SdlColourAid colourAid;
+    SdlGamepads gamepads;
 };

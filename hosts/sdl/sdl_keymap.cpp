@@ -52,6 +52,8 @@ KeyAction mapKeyDown(SDL_Keycode key, uint16_t modifiers) {
 
     if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && alt) return {KeyAction::toggleFullscreen, 0, true};
     if (key == SDLK_PRINTSCREEN) return {KeyAction::saveScreenshot, 0, true};
+    // F12 is the window's own, with any modifiers: the game never sees it.
+    if (key == SDLK_F12) return {KeyAction::toggleColourAid, 0, true};
 
     switch (key) {
         case SDLK_RETURN:
@@ -60,7 +62,6 @@ KeyAction mapKeyDown(SDL_Keycode key, uint16_t modifiers) {
         case SDLK_BACKSPACE: return character(keyBackspace);
         case SDLK_TAB: return character(keyTab);
         case SDLK_F11: return extended(scanF11);
-        case SDLK_F12: return extended(scanF12);
         default: break;
     }
 

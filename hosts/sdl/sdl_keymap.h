@@ -16,6 +16,7 @@ struct KeyAction {
         extended,          // 0 and then the scan code: code
         toggleFullscreen,  // Alt+Enter, handled by the window
         saveScreenshot,    // Print Screen, handled by the window
+        toggleColourAid,   // F12, handled by the window: the colour marks
     };
     Kind kind = nothing;
     uint8_t code = 0;

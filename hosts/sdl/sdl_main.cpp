@@ -33,6 +33,7 @@ void printUsage(std::FILE* to) {
         "\n"
         "  --fullscreen     start in full screen (Alt+Enter switches)\n"
         "  --scale N        window of N times 640x480 (1 to 8; default 2 when it fits)\n"
+        "  --colour-aid     mark every board cell with its colour's number (F12 switches)\n"
         "  --drive-c DIR    the folder that stands for drive C: (default: the game's own,\n"
         "                   whose varna folder holds the levels and the logo)\n"
         "  --record FILE    record the game into FILE as it is played\n"
@@ -42,7 +43,8 @@ void printUsage(std::FILE* to) {
         "  --version        show the version and exit\n"
         "\n"
         "In the window: Alt+Enter full screen, Print Screen saves a picture of the\n"
-        "screen in the current folder.\n",
+        "screen in the current folder, F12 switches the colour marks (kept for the\n"
+        "next run in $XDG_CONFIG_HOME/varnastelle/settings). Gamepads work as well.\n",
         to);
 }
 
@@ -67,7 +69,8 @@ Options parseOptions(int argc, char** argv) {
         optScale = 's',
         optDriveC = 'd',
         optRecord = 'r',
-        optPlay = 'p'
+        optPlay = 'p',
+        optColourAid = 'c'
     };
     static const option longOptions[] = {
         {"help", no_argument, nullptr, optHelp},
@@ -77,6 +80,7 @@ Options parseOptions(int argc, char** argv) {
         {"drive-c", required_argument, nullptr, optDriveC},
         {"record", required_argument, nullptr, optRecord},
         {"play", required_argument, nullptr, optPlay},
+        {"colour-aid", no_argument, nullptr, optColourAid},
         {nullptr, 0, nullptr, 0},
     };
     Options options;
@@ -89,6 +93,7 @@ Options parseOptions(int argc, char** argv) {
             case optHelp: printUsage(stdout); std::exit(0);
             case optVersion: std::puts("varnastelle " VARNA_VERSION); std::exit(0);
             case optFullscreen: options.window.fullscreen = true; break;
+            case optColourAid: options.window.colourAid = true; break;
             case optScale: {
                 const std::string text = optarg;
                 char* end = nullptr;

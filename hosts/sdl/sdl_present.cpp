@@ -1,7 +1,8 @@
 // Presenting the machine's screen in the window: where it is drawn (the
 // window's own pixels, or a renderer's texture when SDL_RENDER_DRIVER asks
 // for one), the screen scaled crisply to the window's 4:3 area, only what
-// changed, at most once per display refresh.
+// changed, at most once per display refresh, with the colour marks over it
+// when they are on.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -87,6 +88,20 @@ ScaleRect changedRect(const uint8_t* now, const uint8_t* before, int width, int 
     return {first_x, first_row, end_x - first_x, end_row - first_row};
 }
 
+// The smallest rectangle holding both.
+ScaleRect unite(const ScaleRect& a, const ScaleRect& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.w, b.x + b.w), bottom = std::max(a.y + a.h, b.y + b.h);
+    return {left, top, right - left, bottom - top};
+}
+
+Uint32 mappedInk(const SDL_PixelFormat* format, uint8_t ink) {
+    const uint32_t rgb = vgaPalette()[ink & 15];
+    return SDL_MapRGB(format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
+}
+
 }  // namespace
 
 // The text screen as renderScreen draws it, with or without the cursor:
@@ -121,6 +136,8 @@ bool SdlHost::present(bool show_cursor, bool always) {
         pixel_bytes = 3;
     }
     const size_t bytes = static_cast<size_t>(width) * height * pixel_bytes;
+    // The colour marks go over the graphics screen (sdl_colour_aid.h).
+    const bool marks = graphics && colourAid.on();
 
     // Where it goes, and how big that is now.
     SDL_Surface* surface = nullptr;
@@ -144,10 +161,13 @@ bool SdlHost::present(bool show_cursor, bool always) {
         surface == presentedSurface && output_w == presentedOutputWidth && output_h == presentedOutputHeight;
     const bool comparable = same_place && presentedGraphics == graphics && presentedPixels.size() == bytes &&
                             sourceWidth == width && sourceHeight == height;
-    const bool whole = always || !comparable;
+    // Marks on show that are to go: the whole picture anew.
+    const bool whole = always || !comparable || (!marks && colourAid.marksOnShow());
     ScaleRect changed{0, 0, width, height};
     if (!whole) {
+        // What changed of the pixels, and where marks came or went.
         changed = changedRect(picture, presentedPixels.data(), width, height, pixel_bytes);
+        if (marks) changed = unite(changed, colourAid.changedSinceShown());
         if (changed.empty()) return false;
     }
     presentedPixels.resize(bytes);
@@ -183,8 +203,9 @@ bool SdlHost::present(bool show_cursor, bool always) {
     }
     const ScaleRect drawn = whole ? ScaleRect{0, 0, area.w, area.h} : scaler.areaCovering(changed);
     if (drawn.empty()) return false;
-    const bool ok =
-        renderer != nullptr ? presentThroughRenderer(area, drawn) : presentIntoWindow(surface, area, drawn, whole);
+    const bool ok = renderer != nullptr ? presentThroughRenderer(area, drawn, marks)
+                                        : presentIntoWindow(surface, area, drawn, whole, marks);
+    colourAid.shown(ok && marks);
     if (ok && framesShown++ == 0) trace("first-frame");
     return ok;
 }
@@ -200,7 +221,15 @@ void SdlHost::scaleInto(const ScaleRect& drawn, Uint32 format, void* pixels, int
     SDL_ConvertPixels(drawn.w, drawn.h, SDL_PIXELFORMAT_RGB888, scratch.data(), drawn.w * 4, format, pixels, pitch);
 }
 
-bool SdlHost::presentIntoWindow(SDL_Surface* surface, const SDL_Rect& area, const ScaleRect& drawn, bool whole) {
+// The colour marks standing, in the window's pixels, the parts of them
+// inside clip.
+const std::vector<WindowMark>& SdlHost::marksIn(const SDL_Rect& area, const ScaleRect& clip) {
+    placeMarks(colourAid.marks(), {area.x, area.y, area.w, area.h}, clip, placedMarks);
+    return placedMarks;
+}
+
+bool SdlHost::presentIntoWindow(SDL_Surface* surface, const SDL_Rect& area, const ScaleRect& drawn, bool whole,
+                                bool marks) {
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     if (whole) {
         // Black bars beside or above and below the area.
@@ -219,15 +248,23 @@ bool SdlHost::presentIntoWindow(SDL_Surface* surface, const SDL_Rect& area, cons
 
     scaleInto(drawn, surface->format->format, at, surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (whole) return SDL_UpdateWindowSurface(window) == 0;
     const SDL_Rect rect{area.x + drawn.x, area.y + drawn.y, drawn.w, drawn.h};
+    if (marks) {
+        // Over the part just drawn, which the scaler has wiped of marks:
+        // the marks' parts in it, the ones outside stand as they were.
+        for (const WindowMark& mark : marksIn(area, {rect.x, rect.y, rect.w, rect.h})) {
+            const SDL_Rect box{mark.rect.x, mark.rect.y, mark.rect.w, mark.rect.h};
+            SDL_FillRect(surface, &box, mappedInk(surface->format, mark.ink));
+        }
+    }
+    if (whole) return SDL_UpdateWindowSurface(window) == 0;
     return SDL_UpdateWindowSurfaceRects(window, &rect, 1) == 0;
 }
 
 // A renderer keeps a texture of the area's size; the changed part is
 // scaled into it, and the whole is copied to the window at each frame (a
 // renderer's window pixels do not last from one frame to the next).
-bool SdlHost::presentThroughRenderer(const SDL_Rect& area, ScaleRect drawn) {
+bool SdlHost::presentThroughRenderer(const SDL_Rect& area, ScaleRect drawn, bool marks) {
     if (areaTexture == nullptr || areaTextureWidth != area.w || areaTextureHeight != area.h) {
         if (areaTexture != nullptr) SDL_DestroyTexture(areaTexture);
         areaTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, area.w, area.h);
@@ -249,6 +286,20 @@ bool SdlHost::presentThroughRenderer(const SDL_Rect& area, ScaleRect drawn) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, areaTexture, nullptr, &area);
+    if (marks) {
+        // Over the whole copy, every frame: the texture holds no marks.
+        for (const uint8_t ink : {uint8_t{0}, uint8_t{15}}) {
+            markBoxes.clear();
+            for (const WindowMark& mark : marksIn(area, {area.x, area.y, area.w, area.h})) {
+                if (mark.ink == ink) markBoxes.push_back({mark.rect.x, mark.rect.y, mark.rect.w, mark.rect.h});
+            }
+            if (markBoxes.empty()) continue;
+            const uint32_t rgb = vgaPalette()[ink];
+            SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                                   static_cast<Uint8>(rgb), 255);
+            SDL_RenderFillRects(renderer, markBoxes.data(), static_cast<int>(markBoxes.size()));
+        }
+    }
     SDL_RenderPresent(renderer);
     return true;
 }

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int fullscreen = -1;  // stands for the full-screen toggle in a result
+constexpr int colourAid = -2;   // and this for the colour marks' switch
 
 std::vector<int> browserResult(const char* code, const char* key, unsigned modifiers) {
     const BrowserKeyAction action = mapBrowserKeyDown(code, key, modifiers);
@@ -23,6 +24,7 @@ std::vector<int> browserResult(const char* code, const char* key, unsigned modif
         case BrowserKeyAction::character: return {action.code};
         case BrowserKeyAction::extended: return {0, action.code};
         case BrowserKeyAction::toggleFullscreen: return {fullscreen};
+        case BrowserKeyAction::toggleColourAid: return {colourAid};
     }
     return {};
 }
@@ -85,7 +87,10 @@ const std::vector<KeyCase> keyCases = {
     {"F5", "F5", "F5", 0, {0, 63} SDL_SIDE(SDLK_F5, 0, "")},
     {"F10", "F10", "F10", 0, {0, 68} SDL_SIDE(SDLK_F10, 0, "")},
     {"F11", "F11", "F11", 0, {0, 133} SDL_SIDE(SDLK_F11, 0, "")},
-    {"F12", "F12", "F12", 0, {0, 134} SDL_SIDE(SDLK_F12, 0, "")},
+    // F12 switches the colour marks, in the page as in the window; the
+    // game never gets its code (134).
+    {"F12", "F12", "F12", 0, {colourAid} SDL_SIDE(SDLK_F12, 0, "")},
+    {"Shift+F12", "F12", "F12", shift, {colourAid} SDL_SIDE(SDLK_F12, KMOD_LSHIFT, "")},
     {"Shift+F1", "F1", "F1", shift, {0, 84} SDL_SIDE(SDLK_F1, KMOD_LSHIFT, "")},
     {"Shift+F10", "F10", "F10", shift, {0, 93} SDL_SIDE(SDLK_F10, KMOD_LSHIFT, "")},
     {"Ctrl+F1", "F1", "F1", ctrl, {0, 94} SDL_SIDE(SDLK_F1, KMOD_LCTRL, "")},
@@ -138,6 +143,7 @@ std::vector<int> sdlResult(SDL_Keycode key, uint16_t modifiers, const char* text
         case KeyAction::character: out.push_back(action.code); break;
         case KeyAction::extended: out = {0, action.code}; break;
         case KeyAction::toggleFullscreen: out.push_back(fullscreen); break;
+        case KeyAction::toggleColourAid: out.push_back(colourAid); break;
         case KeyAction::saveScreenshot: break;
     }
     if (!action.dropText) {
@@ -181,7 +187,7 @@ TEST(BrowserKeymap, KeepsTheBrowserFromTheGamesKeys) {
         {"Enter", "Enter", alt, true},
         {"KeyR", "r", ctrl, false},
         {"F11", "F11", 0, false},
-        {"F12", "F12", 0, false},
+        {"F12", "F12", 0, true},  // the colour marks', not the browser's tools
         {"ShiftLeft", "Shift", shift, false},
         {"KeyA", "a", browserMeta, false},
         {"Digit1", "1", ctrl, false},

@@ -288,6 +288,7 @@ const named = {
   ArrowRight: { code: 'ArrowRight', key: 'ArrowRight', vk: 39 }, ArrowDown: { code: 'ArrowDown', key: 'ArrowDown', vk: 40 },
   ':': { code: 'Semicolon', key: ':', vk: 186, text: ':', modifiers: 8 },
   '\\': { code: 'Backslash', key: '\\', vk: 220, text: '\\' },
+  F12: { code: 'F12', key: 'F12', vk: 123 },
 };
 function keyOf(name) {
   if (named[name]) return named[name];
@@ -330,4 +331,36 @@ export function decodePng(buffer) {
     [prev, line] = [line, prev];
   }
   return { width, height, rgb: out };
+}
+
+// RGB pixels (3 bytes each, row by row) as a PNG: for copies of shots the
+// tests make themselves, such as a greyscale one.
+export function encodePng(width, height, rgb) {
+  const crcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc = (bytes) => {
+    let c = 0xffffffff;
+    for (const b of bytes) c = crcTable[(c ^ b) & 255] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  };
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+    const out = Buffer.alloc(body.length + 8);
+    out.writeUInt32BE(data.length, 0);
+    body.copy(out, 4);
+    out.writeUInt32BE(crc(body), body.length + 4);
+    return out;
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8;  // bits a sample
+  header[9] = 2;  // RGB
+  const raw = Buffer.alloc((width * 3 + 1) * height);
+  for (let y = 0; y < height; y++) rgb.copy(raw, y * (width * 3 + 1) + 1, y * width * 3, (y + 1) * width * 3);
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
+    chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
 }

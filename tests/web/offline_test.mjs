@@ -25,8 +25,11 @@ await runPageTest('offline_test', async (t) => {
     const mine = names.filter((n) => n.startsWith('varnastelle-'));
     const kept = mine.length ? (await (await caches.open(mine[0])).keys()).map((r) => new URL(r.url).pathname) : [];
     return { names: mine, kept }; })()`);
-  const needed = ['/', '/index.html', '/page.js', '/style.css', '/varnastelle.js', '/varnastelle.wasm', '/varnastelle.data',
-    '/manifest.webmanifest', '/icon-64.png', '/icon-192.png', '/icon-512.png'];
+  // Every file of the site but the service worker itself, as the build
+  // left them: a page file added to the site and not to the cache's list
+  // would be missing offline.
+  const needed = ['/', ...fs.readdirSync(t.args.site).filter((f) => f !== 'sw.js' &&
+    fs.statSync(path.join(t.args.site, f)).isFile()).map((f) => '/' + f)];
   const missing = needed.filter((p) => !cache.kept.includes(p));
   t.check(cache.names.length === 1 && cache.names[0].startsWith(`varnastelle-${version}-`) && missing.length === 0,
     `the site is kept in one cache named after version ${version}: ${cache.names.join(' ')} ` +

@@ -4,9 +4,12 @@
 # panel beside it at their places scaled to 1600x1200; Alt+Enter again gives
 # the 1280x960 window back with the picture at 2x, nothing cropped. The same
 # for a text screen (the help pages), whose text stays crisp in full screen.
-# First, with no window manager to make the window full screen, Alt+Enter
-# leaves the window as it is and the picture whole in it, both times.
+# In full screen the colour marks are sharp and right after changes drawn
+# in parts. First, with no window manager to make the window full
+# screen, Alt+Enter leaves the window as it is and the picture whole in it,
+# both times.
 source "$(dirname "$0")/xvfb_lib.sh"
+source "$(dirname "$0")/board_lib.sh"
 command -v openbox >/dev/null || fail "no openbox (scripts/install-deps.sh test installs it)"
 start_xvfb
 geometry() { xdotool getwindowgeometry "$WIN" | sed -n 's/.*Geometry: //p'; }
@@ -89,4 +92,16 @@ retry 50 picture_in after 1280 || fail "Esc did not go back to the board"
 xdotool key Escape
 wait_for_exit 10
 [ "$exit_code" = 0 ] || fail "the game ended with exit code $exit_code"
+
+# The colour marks in full screen: sharp, and right after changes drawn in
+# parts (a game of its own: its plantings change the board).
+start_game --drive-c "$FIXTURES/window" --colour-aid
+to_the_board
+xdotool key alt+Return
+marked() { [ "$(geometry)" = 1600x1200 ] && shoot fullmarks && [ "$WIDTH" = 1600 ] && marks_sharp fullmarks >/dev/null; }
+retry 100 marked || fail "--colour-aid in full screen: the window is $(geometry); $(marks_sharp fullmarks)"
+changes_drawn_whole fullchanged c Up Return Left c
+xdotool key Escape
+wait_for_exit 10
+[ "$exit_code" = 0 ] || fail "the game with the marks ended with exit code $exit_code"
 echo PASS

@@ -21,7 +21,7 @@ check() {  # WHAT EXPECTED-CODE STDOUT-PATTERN STDERR-PATTERN -- ARGS...
 check "--version" 0 "^varnastelle ${version//./\\.}\$" empty -- --version
 [ "$(wc -l <"$out")" = 1 ] || { echo "FAIL --version: more than one line"; failed=1; }
 check "--help" 0 "--drive-c DIR" empty -- --help
-for option in --fullscreen "--scale N" --drive-c --version; do
+for option in --fullscreen "--scale N" --colour-aid --drive-c --version; do
     grep -q -- "${option%% *}" "$out" || { echo "FAIL --help does not mention $option"; failed=1; }
 done
 check "unknown option" 2 empty "unknown option '--bogus'" -- --bogus

@@ -7,8 +7,12 @@
 # - the same into the help, where Print Screen saves the window's screen
 #   and the window is closed: the replay stops there, and its last screen
 #   is the window's, pixel for pixel (but for the blinking cursor).
-# Then the second recording plays in the window (--play), where Esc stops.
+# Then the second recording plays in the window (--play), where Space
+# pauses it, F12 puts the colour marks on (a key of the window's own, which
+# never reaches the game: the playback keeps to the recording), Space goes
+# on and Esc stops.
 . "$(dirname "$0")/xvfb_lib.sh"
+. "$(dirname "$0")/board_lib.sh"
 : "${HEADLESS:?path of varnastelle-headless}" "${CLOSE_WINDOW:?path of the close_window helper}"
 
 start_xvfb
@@ -95,7 +99,13 @@ fi
 # stops it (the keys never reach the game: the help would take Esc).
 start_game --drive-c "$drive" --play "$work/help.rec"
 retry 150 in_play replay-play || fail "the playback did not reach the board"
+# Paused (Space), so that the board stays while it is looked at.
+xdotool key space F12
+marked() { shoot replay-marks && marks_sharp replay-marks >/dev/null; }
+retry 150 marked || fail "F12 in the playback put no marks on the board"
+xdotool key space
 retry 150 in_text replay-help || fail "the playback did not reach the help"
+grep -qx 'colour-aid = on' "$work/home/.config/varnastelle/settings" || fail "F12 in the playback was not kept"
 keys Escape
 wait_for_exit 10
 [ "$exit_code" = 0 ] || fail "Esc in the playback gave exit code $exit_code"

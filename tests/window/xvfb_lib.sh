@@ -46,11 +46,13 @@ start_xvfb() {
 }
 
 # start_game [OPTION]... : the game with dummy audio (unless AUDIO_DRIVER is
-# set), waits for its window and gives it the keyboard focus.
+# set), waits for its window and gives it the keyboard focus. Its home is a
+# folder of the test's own, and XDG_CONFIG_HOME is GAME_CONFIG_HOME (unset:
+# empty, so that the window's settings live in that home's .config).
 start_game() {
     mkdir -p "$work/home"
     (cd "$work" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER="${AUDIO_DRIVER:-dummy}" HOME="$work/home" \
-        "$VARNASTELLE" "$@" >"$work/stdout" 2>"$work/stderr") &
+        XDG_CONFIG_HOME="${GAME_CONFIG_HOME:-}" "$VARNASTELLE" "$@" >"$work/stdout" 2>"$work/stderr") &
     game_pid=$!
     # This game's own window: one of a game started before may still be
     # going away on a loaded machine.
