@@ -102,6 +102,8 @@ bool tickDue(int32_t last_tick_stamp, int32_t stamp) {
     return static_cast<int64_t>(stamp) - last_tick_stamp > 49 || last_tick_stamp > stamp;
 }
 
+int32_t lastTickStamp() { return gameState.lastTickStamp; }
+
 PlayCommand ordinaryKeyCommand(uint8_t character) {
     switch (character) {
         case 'S':

@@ -22,6 +22,10 @@ void runTick(int32_t stamp);
 // clock went backwards (midnight).
 bool tickDue(int32_t last_tick_stamp, int32_t stamp);
 
+// The clock stamp of the last tick (or of the level's start), for a host
+// that works out when the next one falls due.
+int32_t lastTickStamp();
+
 // What a key does in play.
 enum class PlayCommand {
     nothing,

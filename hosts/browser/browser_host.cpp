@@ -15,6 +15,7 @@
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
+#include "program/play_loop.h"
 
 // The page's side (browser_library.js).
 extern "C" {

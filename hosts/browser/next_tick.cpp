@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/game_state.h"
 #include "program/play_loop.h"
-
-int32_t lastTickStamp() { return gameState.lastTickStamp; }
 
 namespace {
 

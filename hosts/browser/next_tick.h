@@ -10,9 +10,6 @@
 
 #include "machine/host.h"
 
-// The play loop's stamp of its last tick.
-int32_t lastTickStamp();
-
 // Milliseconds from now until the first hundredth of the clock at which a
 // tick is due after the one of last_tick_stamp: 0 when it is due already,
 // horizon_ms when none falls due within horizon_ms. now is the time of day,
