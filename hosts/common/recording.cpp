@@ -146,15 +146,22 @@ bool RecordingWriter::open(const std::string& file_name, const RecordingHeader& 
     return true;
 }
 
-void RecordingWriter::openInMemory(const RecordingHeader& header) {
+void RecordingWriter::openInMemory(const RecordingHeader& header, size_t max_bytes) {
     close();
     inMemory_ = true;
+    maxBytes_ = max_bytes;
+    full_ = false;
     const std::string text = headerText(header);
     memory_.assign(text.begin(), text.end());
 }
 
 void RecordingWriter::write(const uint8_t* data, size_t size) {
     if (inMemory_) {
+        // Whole records only: once one does not fit, nothing more goes in.
+        if (full_ || size > maxBytes_ - std::min(maxBytes_, memory_.size())) {
+            full_ = true;
+            return;
+        }
         memory_.insert(memory_.end(), data, data + size);
     } else {
         buffer_.insert(buffer_.end(), data, data + size);
@@ -219,7 +226,7 @@ void RecordingWriter::emitCopy() {
 // shorter ones it holds, is written as one copy of what came `distance`
 // records before.
 void RecordingWriter::add(const RecordedCall& call) {
-    if (file_ == nullptr && !inMemory_) return;
+    if ((file_ == nullptr && !inMemory_) || full_) return;
     ++calls_;
     const std::vector<uint8_t> record = encode(call);
     if (distance_ > 0) {
