@@ -180,6 +180,13 @@ void BrowserHost::presentNow() {
     presentIfChanged();
 }
 
+void BrowserHost::showAndWait(int max_ms) {
+    presentIfChanged();
+    const int ms = pacing.msUntilChange(currentScreenState(), varna_js_now_ms(), idleWaitMs);
+    // With no end of its own it sleeps as the wait for a key does.
+    sleepMs(max_ms >= 0 ? std::min(ms, max_ms) : std::clamp(ms, 1, idleWaitMs));
+}
+
 void BrowserHost::sleepMs(int ms) {
     onlyDelaysSinceTone = false;
     varna_js_wait(std::max(ms, 0), 1);
@@ -286,6 +293,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int varna_key_down(const char* code, const char*
     const BrowserKeyAction action = mapBrowserKeyDown(code, key, static_cast<unsigned>(modifiers));
     BrowserHost* host = runningBrowserHost();
     if (host == nullptr) return 0;
+    if (host->keysRoutedTo() != nullptr && action.kind != BrowserKeyAction::toggleFullscreen) {
+        host->keysRoutedTo()->pageKey(action);
+        return action.preventDefault ? 1 : 0;
+    }
     switch (action.kind) {
         case BrowserKeyAction::nothing: break;
         case BrowserKeyAction::character:
