@@ -185,6 +185,13 @@ void BrowserHost::presentNow() {
     presentIfChanged();
 }
 
+void BrowserHost::showAndWait(int max_ms) {
+    presentIfChanged();
+    const int ms = pacing.msUntilChange(currentScreenState(), varna_js_now_ms(), idleWaitMs);
+    // With no end of its own it sleeps as the wait for a key does.
+    sleepMs(max_ms >= 0 ? std::min(ms, max_ms) : std::clamp(ms, 1, idleWaitMs));
+}
+
 void BrowserHost::sleepMs(int ms) {
     onlyDelaysSinceTone = false;
     varna_js_wait(std::max(ms, 0), 1);
@@ -248,15 +255,17 @@ int BrowserHost::msUntilTimeMatters() {
 }
 
 void BrowserHost::waitForKey() {
-    while (keysWaiting() == 0) {
-        if (pollBrowserGamepads(varna_js_now_ms())) keyArrived();
-        if (keysWaiting() > 0) break;
-        presentIfChanged();
-        const double now = varna_js_now_ms();
-        sleepMs(std::clamp(
-            std::min(pacing.msUntilChange(currentScreenState(), now, idleWaitMs), msUntilBrowserPadsDue(now)), 1,
-            idleWaitMs));
-    }
+    while (keysWaiting() == 0) waitForKeyStep();
+}
+
+void BrowserHost::waitForKeyStep() {
+    if (pollBrowserGamepads(varna_js_now_ms())) keyArrived();
+    if (keysWaiting() > 0) return;
+    presentIfChanged();
+    const double now = varna_js_now_ms();
+    sleepMs(
+        std::clamp(std::min(pacing.msUntilChange(currentScreenState(), now, idleWaitMs), msUntilBrowserPadsDue(now)), 1,
+                   idleWaitMs));
 }
 
 TimeOfDay BrowserHost::timeOfDay() {
@@ -303,6 +312,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int varna_key_down(const char* code, const char*
     const BrowserKeyAction action = mapBrowserKeyDown(code, key, static_cast<unsigned>(modifiers));
     BrowserHost* host = runningBrowserHost();
     if (host == nullptr) return 0;
+    // The page's own keys (full screen, the colour marks) act in a playback
+    // too; the others are the viewer's.
+    if (host->keysRoutedTo() != nullptr && action.kind != BrowserKeyAction::toggleFullscreen &&
+        action.kind != BrowserKeyAction::toggleColourAid) {
+        host->keysRoutedTo()->pageKey(action);
+        return action.preventDefault ? 1 : 0;
+    }
     switch (action.kind) {
         case BrowserKeyAction::nothing: break;
         case BrowserKeyAction::character:

@@ -12,9 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "hosts/browser/browser_keymap.h"
 #include "hosts/common/screen_pacing.h"
 #include "machine/host.h"
 #include "machine/screen_image.h"
+
+// Takes the page's keys in place of the game (while a recording plays).
+class PageKeys {
+public:
+    virtual ~PageKeys() = default;
+    virtual void pageKey(const BrowserKeyAction& action) = 0;
+};
 
 class BrowserHost : public Host {
 public:
@@ -33,6 +41,18 @@ public:
     void keyArrived();
     // The last screen, shown whole once more (the game has ended).
     void presentNow();
+
+    // One step of a wait that something besides a key may end (a
+    // recording's pace, the page asking the game to stop): shows what
+    // changed and sleeps up to max_ms (-1: until the screen changes by
+    // itself, the cursor's blink say), a key ending it.
+    void showAndWait(int max_ms);
+    // One step of the wait for a key: a gamepad's press taken, what changed
+    // shown, a sleep until the screen changes by itself or a pad is due.
+    void waitForKeyStep();
+    // The page's keys go to keys instead of the game (null: to the game).
+    void routeKeysTo(PageKeys* keys) { routedKeys = keys; }
+    PageKeys* keysRoutedTo() const { return routedKeys; }
 
 private:
     void presentIfChanged();
@@ -73,6 +93,8 @@ private:
     double lastToneEvent = -1e9;
     double delayedSinceTone = 0;
     bool onlyDelaysSinceTone = false;
+
+    PageKeys* routedKeys = nullptr;
 };
 
 // The host the page's key events go to (null when no game runs).

@@ -46,6 +46,7 @@ window.varnaPage = varnaPage;
   var padPlay = document.getElementById('pad-play');
   var padText = document.getElementById('pad-text');
   var typing = document.getElementById('typing');
+  var recordings = null;  // recording.js: every game recorded, a dropped recording played
 
   function setStatus(text, isError) {
     statusText.textContent = text;
@@ -220,7 +221,9 @@ window.varnaPage = varnaPage;
   }
 
   // ---- the game's run ----
-  function run() {
+  // A game, or with ['--play'] the recording handed to the game.
+  function run(args) {
+    args = args || [];
     varnaPage.state = 'running';
     varnaPage.exitCode = null;
     varnaPage.message = '';
@@ -229,7 +232,8 @@ window.varnaPage = varnaPage;
     overlay.hidden = true;
     setStatus('');
     if (document.activeElement && document.activeElement.blur) document.activeElement.blur();
-    Module.callMain([]);
+    if (recordings) recordings.starting(args);
+    Module.callMain(args);
   }
 
   function start() {
@@ -250,6 +254,7 @@ window.varnaPage = varnaPage;
     } else {
       setStatus(code === 0 ? 'The game has ended.' : 'The game ended with code ' + code + '.');
     }
+    if (recordings && recordings.ended(code, message)) return;  // a recording that came meanwhile plays now
     againButton.hidden = false;
     againButton.focus({ preventScroll: true });
   }
@@ -424,6 +429,10 @@ window.varnaPage = varnaPage;
       setStatus('The game stopped: ' + what, true);
     },
   };
+
+  if (window.varnaRecordings) {
+    recordings = varnaRecordings.attach({ run: run, startAudio: startAudio, setStatus: setStatus });
+  }
 
   canvas.hidden = true;
   if (location.protocol === 'file:') {

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 namespace {
 
@@ -70,6 +68,20 @@ uint32_t crc32(uint32_t crc, const uint8_t* data, size_t size) {
     return ~crc;
 }
 
+// A file's bytes with stdio, not iostreams: the page's build carries what
+// it links, and iostreams would more than double it.
+bool readWholeFile(const std::string& file_name, std::vector<uint8_t>& bytes) {
+    std::FILE* file = std::fopen(file_name.c_str(), "rb");
+    if (file == nullptr) return false;
+    bytes.clear();
+    uint8_t block[4096];
+    size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + got);
+    const bool read = std::ferror(file) == 0;
+    std::fclose(file);
+    return read;
+}
+
 const char* kindName(RecordedCall::Kind kind) {
     switch (kind) {
         case RecordedCall::clockRead: return "a clock reading";
@@ -106,13 +118,12 @@ uint32_t shippedDataChecksum(const std::string& drive_c) {
     names.push_back("tarn.gfx");
     for (const std::string& name : names) {
         crc = crc32(crc, reinterpret_cast<const uint8_t*>(name.data()), name.size());
-        std::ifstream in(drive_c + "/varna/" + name, std::ios::binary);
-        if (!in) {
+        std::vector<uint8_t> content;
+        if (!readWholeFile(drive_c + "/varna/" + name, content)) {
             const uint8_t missing = 0xFF;
             crc = crc32(crc, &missing, 1);
             continue;
         }
-        const std::vector<uint8_t> content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const uint8_t present = 0x00;
         crc = crc32(crc, &present, 1);
         crc = crc32(crc, content.data(), content.size());
@@ -146,15 +157,22 @@ bool RecordingWriter::open(const std::string& file_name, const RecordingHeader& 
     return true;
 }
 
-void RecordingWriter::openInMemory(const RecordingHeader& header) {
+void RecordingWriter::openInMemory(const RecordingHeader& header, size_t max_bytes) {
     close();
     inMemory_ = true;
+    maxBytes_ = max_bytes;
+    full_ = false;
     const std::string text = headerText(header);
     memory_.assign(text.begin(), text.end());
 }
 
 void RecordingWriter::write(const uint8_t* data, size_t size) {
     if (inMemory_) {
+        // Whole records only: once one does not fit, nothing more goes in.
+        if (full_ || size > maxBytes_ - std::min(maxBytes_, memory_.size())) {
+            full_ = true;
+            return;
+        }
         memory_.insert(memory_.end(), data, data + size);
     } else {
         buffer_.insert(buffer_.end(), data, data + size);
@@ -219,7 +237,7 @@ void RecordingWriter::emitCopy() {
 // shorter ones it holds, is written as one copy of what came `distance`
 // records before.
 void RecordingWriter::add(const RecordedCall& call) {
-    if (file_ == nullptr && !inMemory_) return;
+    if ((file_ == nullptr && !inMemory_) || full_) return;
     ++calls_;
     const std::vector<uint8_t> record = encode(call);
     if (distance_ > 0) {
@@ -324,9 +342,8 @@ RecordingReader::RecordingReader(std::vector<uint8_t> bytes, int64_t max_calls)
 }
 
 RecordingReader RecordingReader::fromFile(const std::string& file_name) {
-    std::ifstream in(file_name, std::ios::binary);
-    if (!in) throw RecordingError{"cannot read " + file_name};
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(file_name, bytes)) throw RecordingError{"cannot read " + file_name};
     return RecordingReader(std::move(bytes));
 }
 

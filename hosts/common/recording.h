@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -75,8 +76,10 @@ public:
     // when it cannot.
     bool open(const std::string& file_name, const RecordingHeader& header, std::string& error);
     // The same into memory (for the page, which offers it as a download,
-    // and for tests): bytes() holds the recording so far.
-    void openInMemory(const RecordingHeader& header);
+    // and for tests): bytes() holds the recording so far. It stops at
+    // max_bytes, at a record's edge: what it holds then plays as a game
+    // cut short.
+    void openInMemory(const RecordingHeader& header, size_t max_bytes = SIZE_MAX);
 
     void add(const RecordedCall& call);
     // Writes out what is buffered when a second has passed since the last
@@ -87,6 +90,8 @@ public:
     void close();
 
     const std::vector<uint8_t>& bytes() const { return memory_; }
+    // An in-memory recording has come to its max_bytes and takes no more.
+    bool full() const { return full_; }
     int64_t callsRecorded() const { return calls_; }
 
 private:
@@ -98,6 +103,8 @@ private:
     std::FILE* file_ = nullptr;
     bool inMemory_ = false;
     std::vector<uint8_t> memory_;
+    size_t maxBytes_ = SIZE_MAX;
+    bool full_ = false;
     std::vector<uint8_t> buffer_;  // not yet written to the file
     int64_t lastFlush_ms_ = 0;
     int64_t calls_ = 0;

@@ -3,8 +3,8 @@
 #include <ostream>
 
 #include "hosts/common/png_file.h"
+#include "hosts/common/screen_text.h"
 #include "machine/console.h"
-#include "machine/cp437.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
 #include "machine/screen_image.h"
@@ -107,21 +107,7 @@ void HeadlessHost::printTones() {
 
 void HeadlessHost::runOutputCommand(const Command& command) {
     switch (command.kind) {
-        case CommandKind::screen:
-            out_ << "--- screen\n";
-            for (int row = 1; row <= consoleRows; ++row) {
-                std::string line;
-                size_t kept = 0;
-                for (int column = 1; column <= consoleColumns; ++column) {
-                    const uint8_t character = consoleCell(column, row).character;
-                    appendUtf8(line, cp437ToUnicode(character));
-                    if (character != 0 && character != ' ') kept = line.size();
-                }
-                line.resize(kept);
-                out_ << line << '\n';
-            }
-            out_ << "---\n";
-            break;
+        case CommandKind::screen: out_ << "--- screen\n" << consoleText() << "---\n"; break;
         case CommandKind::state:
             out_ << (command.fields.empty() ? stateJson() : stateJson(command.fields)) << '\n';
             break;

@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 mkdir "$work/site"
 (cd "$work/site" && unzip -q "$zip") || fail "cannot unpack $zip"
-for f in index.html page.js style.css colour_aid.js gamepad.js access.css varnastelle.js varnastelle.wasm varnastelle.data screenshots/play.png; do
+for f in index.html page.js style.css colour_aid.js gamepad.js access.css recording.js varnastelle.js varnastelle.wasm varnastelle.data screenshots/play.png; do
     [ -s "$work/site/$f" ] || fail "the bundle lacks $f"
 done
 # Emscripten's package of the files: each shipped file's bytes lie in it.

@@ -175,6 +175,32 @@ TEST(Recording, AFileFlushedAsItGoesKeepsEverythingUpToTheLastFlush) {
     std::filesystem::remove(name);
 }
 
+TEST(Recording, AnInMemoryRecordingStopsAtItsLimitOnARecordsEdge) {
+    std::mt19937 random(5);
+    const std::vector<RecordedCall> calls = playedGame(random, 3000);
+    const size_t whole = inMemory(calls).size();
+    for (const size_t limit : {size_t{200}, whole / 3, whole - 1, whole, whole + 100}) {
+        SCOPED_TRACE("limit " + std::to_string(limit) + " of " + std::to_string(whole));
+        RecordingWriter writer;
+        writer.openInMemory(header(), limit);
+        for (const RecordedCall& call : calls) writer.add(call);
+        writer.close();
+        const std::vector<uint8_t>& bytes = writer.bytes();
+        EXPECT_LE(bytes.size(), limit);
+        EXPECT_EQ(writer.full(), limit < whole);
+        // What it holds reads back without a fault: the game up to a point,
+        // without its end when it was cut.
+        const std::vector<RecordedCall> kept = readAll(bytes);
+        ASSERT_LE(kept.size(), calls.size());
+        EXPECT_TRUE(std::equal(kept.begin(), kept.end(), calls.begin()));
+        if (limit < whole) {
+            EXPECT_GT(bytes.size() + 64, limit) << "it stops near its limit, not long before";
+        } else {
+            EXPECT_EQ(kept, calls);
+        }
+    }
+}
+
 TEST(Recording, TenMinutesOfQuietPlayTakeAFewBytes) {
     // 30,000 passes of 20 ms each: one key test and one clock reading.
     std::vector<RecordedCall> calls;

@@ -289,6 +289,10 @@ const named = {
   ':': { code: 'Semicolon', key: ':', vk: 186, text: ':', modifiers: 8 },
   '\\': { code: 'Backslash', key: '\\', vk: 220, text: '\\' },
   F12: { code: 'F12', key: 'F12', vk: 123 },
+  ArrowLeft: { code: 'ArrowLeft', key: 'ArrowLeft', vk: 37 }, ArrowUp: { code: 'ArrowUp', key: 'ArrowUp', vk: 38 },
+  Home: { code: 'Home', key: 'Home', vk: 36 }, PageDown: { code: 'PageDown', key: 'PageDown', vk: 34 },
+  F1: { code: 'F1', key: 'F1', vk: 112 }, F5: { code: 'F5', key: 'F5', vk: 116 },
+  '+': { code: 'Equal', key: '+', vk: 187, text: '+', modifiers: 8 }, '-': { code: 'Minus', key: '-', vk: 189, text: '-' },
 };
 function keyOf(name) {
   if (named[name]) return named[name];

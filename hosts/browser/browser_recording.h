@@ -1,0 +1,32 @@
+// Recordings on the page. Every game is recorded as it is played, by the
+// window's recording host (hosts/common/recording_host) into memory, and
+// handed to the page when it ends, which offers it as a download ("Save
+// recording"). A recording the page hands over (dropped on it, or picked)
+// plays at its own pace as the window's --play does
+// (hosts/common/paced_playback): Space pauses and resumes, + and - change
+// the speed, Esc stops, and the page's keys never reach the game.
+#pragma once
+
+#include <string>
+
+#include "hosts/browser/browser_host.h"
+
+struct PageRunEnd {
+    int code = 0;
+    std::string message;  // the game's own, or why a recording could not be played
+    bool ran = true;      // false: a recording refused before the game started
+};
+
+// One game, recorded. It ends as the game does, or at the next keyboard
+// test once the page has asked it to stop (a recording was handed over
+// meanwhile).
+PageRunEnd playRecordedGame(BrowserHost& page, const std::string& drive_c);
+
+// The recording the page handed over, played. A bad one (damaged, foreign,
+// of another version or other data) ends with exit code 3 and its one-line
+// message, as the headless driver gives it.
+PageRunEnd playHandedRecording(BrowserHost& page, const std::string& drive_c);
+
+// The game's records and its text screen as they are at the end, for the
+// page (and its tests, which compare them with a replay's).
+void reportLastScreen();
