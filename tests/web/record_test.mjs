@@ -182,6 +182,16 @@ await runPageTest('record_test', async (t) => {
   const controlsShown = await t.evaluate('!document.getElementById("playback").hidden && document.getElementById("playback-pause").textContent');
   t.check(controlsShown === 'Resume', `the bar offers the playback's controls (${controlsShown})`);
   await t.wholePage('record_paused.png');
+  // The page's own keys still act in a playback: F12 puts the colour marks
+  // on, and off again.
+  const aidIs = (on) => waitFor(`the colour marks ${on ? 'on' : 'off'}`,
+    async () => (await t.evaluate('window.varnaColourAid.on')) === on, 10000).then(() => true, () => false);
+  const aidBefore = await t.evaluate('window.varnaColourAid.on');
+  await t.press('F12');
+  const aidSwitched = await aidIs(!aidBefore);
+  await t.press('F12');
+  t.check(aidSwitched && await aidIs(aidBefore) && (await playback())?.paused,
+    'F12 switches the colour marks during a playback, which stays paused');
   // The playback's bar fits a window 360 px wide.
   await t.emulate({ width: 360, height: 700 });
   const fits = await waitFor('the narrow bar', async () => t.evaluate(`(() => {
