@@ -17,8 +17,12 @@ mergeInto(LibraryManager.library, {
   // navigator.getGamepads(), its pressed buttons as bits (button i is bit
   // i, as the standard layout numbers them; a pad of another layout is
   // read as if it had that one) and its first two axes. Returns the count.
-  varna_js_read_pads__deps: ['$varnaPadSetup'],
+  varna_js_read_pads__deps: ['$VARNA', '$varnaPadSetup'],
   varna_js_read_pads: function(indices, pressed, axes, max) {
+    // Not a look at the pads before one has come: once a page has asked
+    // for them, the browser keeps polling every pad for as long as the page
+    // lives (some 2-3% of a core in Chromium).
+    if (!VARNA.padCame) return 0;
     var list = navigator.getGamepads ? navigator.getGamepads() : [];
     var n = 0;
     for (var i = 0; list && i < list.length && n < max; i++) {
@@ -40,13 +44,29 @@ mergeInto(LibraryManager.library, {
     return n;
   },
 
-  // A pad plugged in wakes a game asleep in a long wait for a key, so that
-  // it starts reading the pad at once.
+  // A pad plugged in (or, already plugged in, pressed for the first time)
+  // wakes a game asleep in a long wait for a key, so that it starts reading
+  // the pad at once. The page listens while a game runs or is about to:
+  // listening keeps the browser's pad service polling, so it stops when a
+  // game has ended (Module.varnaListenForPads, from page.js).
   $varnaPadSetup__deps: ['$VARNA'],
   $varnaPadSetup__postset: 'varnaPadSetup();',
   $varnaPadSetup: function() {
-    window.addEventListener('gamepadconnected', function() {
+    VARNA.padCame = false;
+    var came = function() {
+      VARNA.padCame = true;
       if (VARNA.wake) VARNA.wake();
-    });
+    };
+    var listening = false;
+    Module.varnaListenForPads = function(on) {
+      if (on === listening) return;
+      listening = on;
+      if (on) {
+        window.addEventListener('gamepadconnected', came);
+      } else {
+        window.removeEventListener('gamepadconnected', came);
+      }
+    };
+    Module.varnaListenForPads(true);
   },
 });

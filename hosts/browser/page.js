@@ -233,6 +233,7 @@ window.varnaPage = varnaPage;
     setStatus('');
     if (document.activeElement && document.activeElement.blur) document.activeElement.blur();
     if (recordings) recordings.starting(args);
+    if (Module.varnaListenForPads) Module.varnaListenForPads(true);
     Module.callMain(args);
   }
 
@@ -247,6 +248,7 @@ window.varnaPage = varnaPage;
   // starts another game.
   function ended(code, message) {
     varnaPage.state = 'ended';
+    if (Module.varnaListenForPads) Module.varnaListenForPads(false);
     varnaPage.exitCode = code;
     varnaPage.message = message;
     if (message) {

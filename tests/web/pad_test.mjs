@@ -15,7 +15,7 @@
 // usage: node pad_test.mjs --site DIR --data DIR --chromium PATH --out DIR
 import fs from 'node:fs';
 import path from 'node:path';
-import { encodePng } from './chromium.mjs';
+import { encodePng, sleep } from './chromium.mjs';
 import { hex, near, palette, pixel, runPageTest, waitFor } from './harness.mjs';
 
 // Which of the 16 colours a pixel is; -1 for none.
@@ -187,6 +187,11 @@ await runPageTest('pad_test', async (t) => {
   const menu = await t.waitForMenu();
   t.check(menu !== null && (await t.screenHeight()) === 400, 'the settings menu');
   t.save(menu, 'pad_menu.png');
+  // The game looks at the pads only once one has come: a look keeps the
+  // browser's pad service polling for as long as the page lives.
+  await sleep(1000);
+  const pollsBeforePad = await evaluate('window.testPad.polls');
+  t.check(pollsBeforePad === 0, `no look at the pads before one has come (${pollsBeforePad})`);
   await evaluate('window.testPad.connect()');
 
   // Start gives 2 (a blue field over the answer), X answers N.
