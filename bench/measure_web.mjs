@@ -2,7 +2,9 @@
 // an about:blank page in the same run: the blank page, reference pages that
 // change a few pixels 2, 4 and 8 times a second (what any page that changes
 // that often costs this browser, whatever it draws; the game changes its
-// screen that often in idle play, the menu and the pause), the settings
+// screen that often in idle play, the menu and the pause), a blank page
+// that listens for gamepads (as the game's page does while a game runs:
+// the browser's pad service then polls all the time), the settings
 // menu with its blinking cursor, idle play on the first level, the pause,
 // and the page after the game has ended. Each state settles for a few
 // seconds (the sound system goes to rest after a second of silence), then
@@ -36,6 +38,12 @@ const reference = (ms) => 'data:text/html,' + encodeURIComponent(
   '<!doctype html><body style="margin:0;background:#000"><div id=d style="position:absolute;left:100px;' +
   `top:100px;width:8px;height:2px"></div><script>var on=false;setInterval(function(){on=!on;` +
   `d.style.background=on?'#fff':'#000'},${ms})</script></body>`);
+
+// A blank page that listens for gamepads, as the game's page does while a
+// game runs: the browser's pad service then polls all the time.
+const listening = 'data:text/html,' + encodeURIComponent(
+  '<!doctype html><body style="margin:0;background:#000"><script>' +
+  'addEventListener("gamepadconnected",function(){})</script></body>');
 
 const site = await serveSite(args.site);
 const browser = await launchChromium(args.chromium, { width, height });
@@ -75,6 +83,8 @@ async function oneRound(round) {
   await measure(round, 'reference, 4 changes/s');
   await browser.navigate(reference(125));
   await measure(round, 'reference, 8 changes/s');
+  await browser.navigate(listening);
+  await measure(round, 'reference, pad listener');
 
   await browser.navigate(site.url);
   await waitFor('the page to load the game', async () =>
