@@ -44,11 +44,18 @@
 
   function draw() {
     drawAsked = false;
+    draws++;
+    // Off, the layer is left alone: nothing to do at the game's frames.
+    if (!on || screen.hidden) {
+      if (!layer.hidden) {
+        context.clearRect(0, 0, layer.width, layer.height);
+        layer.hidden = true;
+      }
+      return;
+    }
     place();
     context.clearRect(0, 0, layer.width, layer.height);
-    layer.hidden = !on || screen.hidden;
-    draws++;
-    if (layer.hidden) return;
+    layer.hidden = false;
     // The marks are in the 640x480 screen's pixels, which fill the canvas.
     // Their edges fall on the canvas pixel nearest to the screen pixel's
     // edge, so they stay sharp at any size.
@@ -85,7 +92,7 @@
   });
   window.Module.varnaColourMarks = function (list) {
     marks = list;
-    drawSoon();
+    if (on || !layer.hidden) drawSoon();
   };
   window.Module.varnaToggleColourAid = function () { set(!on); };
   // The game's canvas moves or takes another size with the page: the

@@ -303,6 +303,7 @@ await runPageTest('pad_test', async (t) => {
 
   // At 125% display scaling the screen has no whole factor: the marks stay
   // sharp, on the display's own pixels.
+  const wideArea = { ...t.area };
   await t.emulate({ width: 1536, height: 775, deviceScaleFactor: 1.25 });
   const scaledLayout = async () => {
     const p = await t.page();
@@ -320,8 +321,14 @@ await runPageTest('pad_test', async (t) => {
   }
   t.check(blurred === null, `at 125% display scaling the marks are sharp${blurred ? ': cell ' + blurred : ''}`);
   await t.emulate({ width: 1300, height: 1000 });
-  await waitFor('the page at 1300x1000', async () => (await evaluate('innerWidth')) === 1300, 20000);
-  await t.readArea();
+  // The screen's place is read once the page has laid it out again, not
+  // at the resize alone.
+  await waitFor('the page at 1300x1000, laid out again', async () => {
+    const area = await t.readArea();
+    const layout = (await t.page()).layout;
+    return (await evaluate('innerWidth')) === 1300 && layout && layout.ratio === 1 &&
+      area.w === wideArea.w && area.h === wideArea.h && area.x === wideArea.x && area.y === wideArea.y;
+  }, 20000);
 
   await t.press('F12');
   const unmarked = await t.waitForScreen('the marks gone', (shot) => marksOf(shot).every((m) => m.ink === 0));
