@@ -184,8 +184,11 @@ retry 100 cursor_moved || fail "the cursor block is at $(find_cursor moved), not
 # Sound on, Enter plants (300 Hz for 5 ms), Print Screen saves a PNG into
 # the current folder.
 keys s Return Print
-retry 100 ls "$work/elsewhere"/varnastelle-*.png >/dev/null || fail "Print Screen saved no picture"
-shot_file=$(ls "$work/elsewhere"/varnastelle-*.png | head -n 1)
+# The file is there before the PNG is whole: wait until it reads.
+saved_png() { ls "$work/elsewhere"/varnastelle-*.png 2>/dev/null | head -n 1; }
+png_read() { local f; f=$(saved_png) && [ -n "$f" ] && identify "$f" >/dev/null 2>&1; }
+retry 100 png_read || fail "Print Screen saved no picture that reads"
+shot_file=$(saved_png)
 [ "$(identify -format %wx%h "$shot_file")" = 640x480 ] || fail "the saved picture is not 640x480"
 cp "$shot_file" "$SHOTS/print-screen.png"
 keys Escape

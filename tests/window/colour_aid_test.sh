@@ -146,7 +146,8 @@ done
 
 # The game's own picture has no marks: Print Screen saves it as it is.
 xdotool key Print
-saved() { ls "$work"/varnastelle-*.png >/dev/null 2>&1; }
+# The line comes once the PNG is whole; the file is there before that.
+saved() { grep -q "screen saved as varnastelle-" "$work/stdout" && ls "$work"/varnastelle-*.png >/dev/null 2>&1; }
 retry 50 saved || fail "Print Screen saved no picture"
 convert "$(ls "$work"/varnastelle-*.png | head -1)" -sample 200% "$SHOTS/printed.png"
 no_marks printed || fail "the picture Print Screen saved with the aid on has marks"
