@@ -188,6 +188,25 @@ class PageTest {
       !this.textRowColours(shot, 1, 1, 28).has('#0000aa'));
   }
 
+  // The farewell on screen: white on blue in the first text row.
+  async waitForFarewell(what = 'the farewell line') {
+    return this.waitForScreen(what, (shot) => {
+      const colours = this.textRowColours(shot, 1, 1, 45);
+      return count(colours, '#ffffff') > 100 && count(colours, '#0000aa') > 100;
+    });
+  }
+
+  // Space past the screens between the logo and the first level (the
+  // credits, the level card, the level), each once it has come.
+  async passTitleScreens() {
+    for (let i = 0; i < 3; i++) {
+      const before = (await this.page()).presents;
+      await sleep(500);
+      await this.press('Space');
+      await waitFor('the next screen', async () => (await this.page()).presents > before, 30000);
+    }
+  }
+
   // The first level's board: cell (row, col) stands at (45 col, 45 row), 46
   // pixels wide; its colour is LEV0.dat's byte minus 200. Sampled near the
   // cell's left edge, clear of the cursor block in its middle. The cells

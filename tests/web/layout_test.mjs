@@ -19,12 +19,7 @@ await runPageTest('layout_test', async (t) => {
   await t.press('n');
   await t.press('Escape');
   await waitFor('graphics mode', async () => (await t.screenHeight()) === 480, 30000);
-  for (let i = 0; i < 3; i++) {
-    const before = (await t.page()).presents;
-    await sleep(500);
-    await t.press('Space');
-    await waitFor('the next screen', async () => (await t.page()).presents > before, 30000);
-  }
+  await t.passTitleScreens();
   const level = t.level(0);
 
   // The canvas against the rule, worked out here from the page's own boxes:
@@ -106,10 +101,7 @@ await runPageTest('layout_test', async (t) => {
   t.check(ended, 'in full screen Esc reaches the game: it quits');
   await fits('1920x969, text mode', { width: 1920, height: 969 });
   await t.readArea();
-  const farewell = await t.waitForScreen('the farewell line', (shot) => {
-    const colours = t.textRowColours(shot, 1, 1, 45);
-    return count(colours, '#ffffff') > 100 && count(colours, '#0000aa') > 100;
-  });
+  const farewell = await t.waitForFarewell();
   t.save(farewell || await t.screenshot(), 'layout_1920x969_text.png');
   t.check(farewell !== null, '1920x969: the farewell, white on blue in the first text row');
   // Leaving by the button, whether or not the browser left full screen on

@@ -69,12 +69,7 @@ await runPageTest('offline_test', async (t) => {
   t.check(await t.waitForMenu() !== null, 'offline, a click starts the game at the menu');
   await t.press('Escape');
   await waitFor('graphics mode', async () => (await t.screenHeight()) === 480, 30000);
-  for (let i = 0; i < 3; i++) {
-    const before = (await t.page()).presents;
-    await sleep(500);
-    await t.press('Space');
-    await waitFor('the next screen', async () => (await t.page()).presents > before, 30000);
-  }
+  await t.passTitleScreens();
   await t.readArea();
   const level = t.level(0);
   const board = await t.waitForScreen('the first level\'s board', (shot) => t.boardMismatches(shot, level).length === 0);

@@ -90,10 +90,7 @@ await runPageTest('record_test', async (t) => {
   await sleep(300);
   await t.press('Escape');
   await waitFor('the end of the game', async () => (await t.state()) === 'ended', 30000);
-  const farewell = await t.waitForScreen('the farewell line', (shot) => {
-    const colours = t.textRowColours(shot, 1, 1, 45);
-    return count(colours, '#ffffff') > 100 && count(colours, '#0000aa') > 100;
-  }) || await t.screenshot();
+  const farewell = await t.waitForFarewell() || await t.screenshot();
   t.save(farewell, 'record_farewell.png');
   const area = await t.readArea();
   t.check(area.w === 1280 && area.h === 960, `with the end's buttons in the bar the screen keeps its size (${area.w}x${area.h})`);
@@ -215,10 +212,7 @@ await runPageTest('record_test', async (t) => {
   t.check(playedStatus.startsWith(`Playing ${game.recording.name} at 16\u00d7`), `the status line tells the speed ("${playedStatus}")`);
   await waitFor('the playback to end', async () => (await t.state()) === 'ended', 60000);
   const played = await t.page();
-  const playedShot = await t.waitForScreen('the farewell line of the playback', (shot) => {
-    const colours = t.textRowColours(shot, 1, 1, 45);
-    return count(colours, '#ffffff') > 100 && count(colours, '#0000aa') > 100;
-  }) || await t.screenshot();
+  const playedShot = await t.waitForFarewell('the farewell line of the playback') || await t.screenshot();
   t.save(playedShot, 'record_played.png');
   t.check(played.playbackEnd === 'played' && played.lastState === game.lastState && played.lastScreen === game.lastScreen,
     `it plays to the game's end, the keys pressed meanwhile unseen by the game: same state and text screen (${played.playbackEnd})`);

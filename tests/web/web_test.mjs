@@ -141,10 +141,7 @@ await runPageTest('web_test', async (t) => {
   // focus.
   await t.press('Escape');
   await waitFor('the end of the game', async () => (await t.state()) === 'ended', 30000);
-  const farewell = await t.waitForScreen('the farewell line', (shot) => {
-    const colours = t.textRowColours(shot, 1, 1, 45);
-    return count(colours, '#ffffff') > 100 && count(colours, '#0000aa') > 100;
-  }) || await t.screenshot();
+  const farewell = await t.waitForFarewell() || await t.screenshot();
   t.save(farewell, 'web_farewell.png');
   const end = await t.evaluate('({code: varnaPage.exitCode, message: varnaPage.message, ' +
     'again: !document.getElementById("again").hidden, focused: document.activeElement && document.activeElement.id, ' +
