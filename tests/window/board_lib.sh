@@ -76,6 +76,38 @@ find_cursor() {
         END { exit !found }' "$work/$1.board"
 }
 
+# planted_colour NAME ROW COL COLOUR: the colour number that the cell
+# shows after the block of COLOUR is planted into it on the board of the
+# shot NAME. The planting ends with a scan, and the scan gives the cell the
+# colour of a corner whose three other cells share one; of two such
+# corners the later in the order upper-left, upper-right, lower-left,
+# lower-right decides, and one is looked at only when the corner before it
+# was not of one colour. The planted colour itself is never counted.
+planted_colour() {
+    board_pixels "$1" || return 1
+    awk -v colours="${palette[*]}" -v r="$2" -v c="$3" -v planted="$4" '
+        BEGIN { n = split(colours, p, " "); for (k = 1; k <= n; k++) number[p[k]] = k - 1 }
+        { if (!(toupper($1) in number)) exit 1; b[int((NR - 1) / 8) + 1, (NR - 1) % 8 + 1] = number[toupper($1)] }
+        function one(r1, c1, r2, c2, r3, c3) {
+            if (r1 < 1 || r1 > 8 || c1 < 1 || c1 > 8 || r2 < 1 || r2 > 8 || c3 < 1 || c3 > 8) return -1
+            return (b[r1, c1] == b[r2, c2] && b[r2, c2] == b[r3, c3]) ? b[r1, c1] : -1
+        }
+        END {
+            if (NR != 64) exit 1
+            result = planted; found = 0
+            corner[1] = one(r - 1, c - 1, r - 1, c, r, c - 1)
+            corner[2] = one(r - 1, c + 1, r - 1, c, r, c + 1)
+            corner[3] = one(r + 1, c - 1, r + 1, c, r, c - 1)
+            corner[4] = one(r + 1, c + 1, r + 1, c, r, c + 1)
+            for (k = 1; k <= 4; k++) {
+                if (k > 1 && found) { found = 0; continue }
+                found = corner[k] >= 0
+                if (found) result = corner[k]
+            }
+            print result
+        }' "$work/$1.board"
+}
+
 # cursor_colour NAME ROW COL: the colour number of the block at the cell.
 cursor_colour() { colour_number "$(board_field "$1" "$2" "$3" 3)"; }
 

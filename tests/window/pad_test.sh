@@ -82,10 +82,12 @@ block_at() {
     read -r row col < <(find_cursor "$1") || fail "$1: no cursor block on the board"
     block=$(cursor_colour "$1" "$row" "$col") || fail "$1: the block's colour is none of the 16"
 }
-# X gives a new colour (any of the 16, its own too): until the block's
-# differs from its cell's. Then A plants it: the cell takes the block's
-# colour, and a new block comes. A planting also restarts the time limit,
-# which plants the block by itself every 15 s.
+# X gives a new colour (any of the 16, its own too): until the planting
+# would show, that is until the colour the cell is to take differs from
+# its own. Then A plants it: the cell takes the block's colour, or the
+# colour the scan after the planting gives it, and a new block comes. A
+# planting also restarts the time limit, which plants the block by itself
+# every 15 s.
 block_at play
 first_block=$block
 cell=$(colour_number "$(cell_colour play "$row" "$col")")
@@ -95,14 +97,15 @@ for try in $(seq 20); do
     redrawn recolour
     block_at recolour
     [ "$block" != "$first_block" ] && changed=1
-    [ "$changed" = 1 ] && [ "$block" != "$cell" ] && break
+    expected=$(planted_colour recolour "$row" "$col" "$block") || fail "recolour: a board cell of none of the 16 colours"
+    [ "$changed" = 1 ] && [ "$expected" != "$cell" ] && break
 done
 [ "$changed" = 1 ] || fail "X gave the block no new colour in 20 presses"
-[ "$block" != "$cell" ] || fail "X gave no colour but the cell's in 20 presses"
-echo "X: block of colour $block at ($row, $col), on a cell of colour $cell, after $try presses"
+[ "$expected" != "$cell" ] || fail "X gave no colour that a planting would show in 20 presses"
+echo "X: block of colour $block at ($row, $col), on a cell of colour $cell that is to become $expected, after $try presses"
 tap a
 redrawn planted
-[ "$(cell_colour planted "$row" "$col")" = "${palette[$block]}" ] || fail "A did not plant the block at ($row, $col)"
+[ "$(cell_colour planted "$row" "$col")" = "${palette[$expected]}" ] || fail "A did not plant the block at ($row, $col)"
 
 # Each move is checked on a new block that A has just planted (and found):
 # the time limit plants one by itself 15 s after the last planting, which a
@@ -138,15 +141,16 @@ step_toward
 if [ "$dr" = 1 ]; then edge=8; else edge=1; fi
 pad "press $vertical" "wait 2500" "release $vertical" "wait 80"
 retry 50 moved_to held "$edge" "$col" || fail "the held d-pad did not take the block to row $edge"
-# B plants it too (Insert).
+# B plants it too (Insert), the scan after it as after A.
 fresh_block fresh5
-cell=$(colour_number "$(cell_colour held "$row" "$col")")
-if [ "$block" != "$cell" ]; then
+cell=$(colour_number "$(cell_colour fresh5 "$row" "$col")")
+expected=$(planted_colour fresh5 "$row" "$col" "$block") || fail "fresh5: a board cell of none of the 16 colours"
+if [ "$expected" != "$cell" ]; then
     tap b
     redrawn inserted
-    [ "$(cell_colour inserted "$row" "$col")" = "${palette[$block]}" ] || fail "B did not plant the block at ($row, $col)"
+    [ "$(cell_colour inserted "$row" "$col")" = "${palette[$expected]}" ] || fail "B did not plant the block at ($row, $col)"
 else
-    echo "B: the block has its cell's colour; its planting is not checked"
+    echo "B: the cell at ($row, $col) is to keep its colour $cell; its planting is not checked"
 fi
 
 # Y switches the sound on (S).
