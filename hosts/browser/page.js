@@ -233,6 +233,7 @@ window.varnaPage = varnaPage;
     setStatus('');
     if (document.activeElement && document.activeElement.blur) document.activeElement.blur();
     if (recordings) recordings.starting(args);
+    showControlsFor(varnaPage.screenHeight);  // the next game opens on the screen the last one closed on
     if (Module.varnaListenForPads) Module.varnaListenForPads(true);
     Module.callMain(args);
   }
@@ -248,6 +249,7 @@ window.varnaPage = varnaPage;
   // starts another game.
   function ended(code, message) {
     varnaPage.state = 'ended';
+    hideControls();  // no game takes their keys now; "Play again" is the way on
     if (Module.varnaListenForPads) Module.varnaListenForPads(false);
     varnaPage.exitCode = code;
     varnaPage.message = message;
@@ -317,6 +319,11 @@ window.varnaPage = varnaPage;
     if (event.pointerType === 'touch') setTouch(true);
   }, true);
 
+  function hideControls() {
+    padMove.hidden = true;
+    padPlay.hidden = true;
+    padText.hidden = true;
+  }
   function showControlsFor(screenHeight) {
     var text = screenHeight === 400;
     document.body.classList.toggle('text-screen', text);

@@ -178,6 +178,12 @@ await runPageTest('touch_test', async (t) => {
   const farewell = await t.waitForScreen('the farewell line', (shot) => count(t.textRowColours(shot, 1, 1, 45), '#0000aa') > 100);
   t.save(await t.wholePage(), 'touch_farewell.png');
   t.check(farewell !== null && (await t.evaluate('varnaPage.exitCode')) === 0, 'a touch on Quit ends the game with its farewell');
+  // With no game to take them, the controls go; "Play again" stays.
+  const shownAfter = await t.evaluate(`[...document.querySelectorAll('#pad button, #typing')]
+    .filter((e) => e.getClientRects().length > 0).map((e) => e.getAttribute('aria-label') || e.textContent || e.id)`);
+  const againShown = await t.evaluate('document.getElementById("again").getClientRects().length > 0');
+  t.check(shownAfter.length === 0 && againShown,
+    `after the farewell no on-screen control is left, and "Play again" shows (left: ${JSON.stringify(shownAfter)})`);
 
   // Play again by touch, and a data path typed through the typing field
   // (what an on-screen keyboard types arrives as text in it): the game
