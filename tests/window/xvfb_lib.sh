@@ -59,8 +59,14 @@ start_game() {
     WIN=$(timeout 15 xdotool search --sync --pid "$game_pid" --name '^Varnastelle$' | head -1) || true
     [ -n "$WIN" ] || fail "no window titled Varnastelle"
     # Under a window manager the window can be found before it is mapped,
-    # and focusing it then fails (BadMatch): try until it takes.
-    retry 100 timeout 5 xdotool windowfocus --sync "$WIN" || fail "the window never took the keyboard focus"
+    # and focusing it then fails (BadMatch): try until it takes, for as
+    # long as a loaded machine may take to map it.
+    local deadline=$(( SECONDS + 60 ))
+    until timeout 5 xdotool windowfocus --sync "$WIN" 2>"$work/focus.err"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the window never took the keyboard focus: $(tail -n 1 "$work/focus.err"); $(xwininfo -id "$WIN" 2>&1 | grep -m1 -E 'Map State|error')"
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window took the focus"
+        sleep 0.1
+    done
 }
 
 keys() {
