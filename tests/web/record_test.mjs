@@ -311,9 +311,21 @@ await runPageTest('record_test', async (t) => {
   t.check(tapped !== null && phoneRecording && fs.statSync(tapped).size === phoneRecording.bytes,
     `a tap on "Save recording" downloads the phone's game (${tapped && path.basename(tapped)}, ${phoneRecording && phoneRecording.bytes} bytes)`);
   await t.wholePage('record_saved_360.png');
+  // Under a finger the bar's buttons, the playback's among them, are 44 px
+  // each way at least, and on the page.
+  const fingerSized = (selector) => t.evaluate(`[...document.querySelectorAll('${selector}')]
+    .filter((e) => e.getClientRects().length > 0).map((e) => { const r = e.getBoundingClientRect();
+      return { s: e.getAttribute('aria-label') || e.textContent, w: Math.round(r.width), h: Math.round(r.height), ok: r.width >= 44 && r.height >= 44 && r.left >= 0 && r.right <= 360.5 }; })`);
+  const endBar = await fingerSized('#bar button');
+  t.check(endBar.length >= 3 && endBar.every((b) => b.ok), `on the phone the bar's buttons are finger-sized: ${JSON.stringify(endBar)}`);
   const pickButton = await t.browser.centreOf('#open-recording');
-  t.check(pickButton !== null && await playedThrough('the phone\'s playback',
-    () => choose(saved, () => t.browser.tap(...pickButton))) && (await t.page()).lastState === game.lastState,
+  let playBar = [];
+  t.check(pickButton !== null && await playedThrough('the phone\'s playback', async () => {
+    await choose(saved, () => t.browser.tap(...pickButton));
+    await waitFor('the phone\'s playback to start', async () => (await playback()) !== null, 30000).catch(() => {});
+    playBar = await fingerSized('#playback button');
+  }) && (await t.page()).lastState === game.lastState,
   'a tap on "Play a recording" opens the file chooser, and the recording picked plays to the same end');
+  t.check(playBar.length === 4 && playBar.every((b) => b.ok), `on the phone the playback's buttons are finger-sized: ${JSON.stringify(playBar)}`);
   fs.rmSync(work, { recursive: true, force: true });
 }, { timeoutMs: 220000 });
