@@ -107,6 +107,8 @@ shoot() {
     convert "$SHOTS/$1.png" -depth 8 "rgb:$work/$1.rgb"
     WIDTH=1280
 }
+# The board's readings (cells, the cursor block) on these shots.
+. "$(dirname "$0")/../window/board_lib.sh"
 
 menu_shown() { shoot "$1" && [ "$(cell_ink "$1" 1 1)" -gt 50 ] && [ "$(cell_ink "$1" 1 3)" -gt 30 ]; }
 
@@ -153,28 +155,7 @@ grep -q "^Thank You for playing Varnastelle" "$work/stdout" || fail "no farewell
 start_exe --drive-c "$(windows_path "$FIXTURES/window")"
 retry 300 menu_shown menu2 || fail "the settings menu did not appear (fixture)"
 keys Escape space space space
-cell_colour() { graphics_pixel "$1" $(( 45 * $3 + 4 )) $(( 45 * $2 + 4 )); }
-board_shown() {
-    shoot "$1" || return 1
-    for r in 1 2 3 4 5 6 7 8; do
-        for c in 1 2 3 4 5 6 7 8; do
-            [ "$(cell_colour "$1" $r $c)" = "${palette[$(( ((r - 1) * 4 + c - 1) % 16 ))]}" ] || return 1
-        done
-    done
-}
 retry 100 board_shown play || fail "play: the board's colours are not the fixture's (see $SHOTS/play.png)"
-find_cursor() {  # its outline has the colour 15 minus the cell's
-    for r in 1 2 3 4 5 6 7 8; do
-        for c in 1 2 3 4 5 6 7 8; do
-            k=$(( ((r - 1) * 4 + c - 1) % 16 ))
-            if [ "$(graphics_pixel "$1" $(( 45 * c + 10 )) $(( 45 * r + 22 )))" = "${palette[$(( 15 - k ))]}" ]; then
-                echo "$r $c"
-                return 0
-            fi
-        done
-    done
-    return 1
-}
 read -r row col < <(find_cursor play) || fail "play: no cursor block on the board"
 echo "cursor block at row $row, column $col"
 if [ "$col" -gt 1 ]; then keys Left; col=$(( col - 1 )); else keys Right; col=$(( col + 1 )); fi

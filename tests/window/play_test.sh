@@ -5,6 +5,7 @@
 # window's pixels. Drive C is tests/fixtures/window, whose LEV0.dat board
 # never changes under the scan: cell (r, c) holds ((r-1)*4 + (c-1)) mod 16.
 . "$(dirname "$0")/xvfb_lib.sh"
+. "$(dirname "$0")/board_lib.sh"
 
 start_xvfb
 started=$(date +%s%N)
@@ -37,22 +38,7 @@ same_shape "$work/one.png" "$work/two.png" && fail "menu: 1 and 2 look the same"
 # Esc leaves the menu; a key for the logo, one for the credits, one for the
 # level's title card: then play, with the board drawn at the first tick.
 keys Escape space space space
-cell_colour() {  # NAME ROW COL: the colour of the board cell, away from the cursor block
-    graphics_pixel "$1" $(( 45 * $3 + 4 )) $(( 45 * $2 + 4 ))
-}
-board_shown() {  # NAME [ROW COL of a cell not to check]
-    shoot "$1" || return 1
-    for r in 1 2 3 4 5 6 7 8; do
-        for c in 1 2 3 4 5 6 7 8; do
-            [ "$r $c" = "${2:-} ${3:-}" ] && continue
-            [ "$(cell_colour "$1" $r $c)" = "${palette[$(( ((r - 1) * 4 + c - 1) % 16 ))]}" ] || return 1
-        done
-    done
-}
-retry 50 board_shown play || {
-    r=3; c=5
-    fail "play: cell ($r, $c) is $(cell_colour play $r $c), not ${palette[$(( ((r - 1) * 4 + c - 1) % 16 ))]}"
-}
+retry 50 board_shown play || fail "play: the board's colours are not the fixture's (see $SHOTS/play.png)"
 # The small logo of the first cursor block: 15 14 13 12 over 4 1 2 9, each
 # value as the corners of a 4x4 square from (500, 250).
 for xyv in "500 250 15" "503 253 15" "504 250 14" "515 253 12" "500 254 4" "507 257 1" "512 254 9"; do
@@ -63,18 +49,6 @@ done
 [ "$(graphics_pixel play 501 250)" = 000000 ] || fail "play: the logo fills its squares"
 
 # The cursor block: its outline has the colour 15 minus the cell's.
-find_cursor() {
-    for r in 1 2 3 4 5 6 7 8; do
-        for c in 1 2 3 4 5 6 7 8; do
-            k=$(( ((r - 1) * 4 + c - 1) % 16 ))
-            if [ "$(graphics_pixel "$1" $(( 45 * c + 10 )) $(( 45 * r + 22 )))" = "${palette[$(( 15 - k ))]}" ]; then
-                echo "$r $c"
-                return 0
-            fi
-        done
-    done
-    return 1
-}
 read -r row col < <(find_cursor play) || fail "play: no cursor block on the board"
 echo "cursor block at row $row, column $col"
 if [ "$col" -gt 1 ]; then keys Left; col=$(( col - 1 )); else keys Right; col=$(( col + 1 )); fi
