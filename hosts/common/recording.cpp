@@ -377,7 +377,11 @@ RecordedCall RecordingReader::readRecord(const std::vector<uint8_t>& bytes, size
     switch (op) {
         case opClock: {
             call.kind = RecordedCall::clockRead;
-            const int64_t now = lastHundredths_ + unzigzag(readNumber(bytes, pos));
+            // The step is any 64-bit number in a damaged file: bounded
+            // first, so that adding it cannot overflow.
+            const int64_t step = unzigzag(readNumber(bytes, pos));
+            if (step <= -hundredthsPerDay || step >= hundredthsPerDay) fail("a clock reading outside the day");
+            const int64_t now = lastHundredths_ + step;
             if (now < 0 || now >= hundredthsPerDay) fail("a clock reading outside the day");
             lastHundredths_ = static_cast<int32_t>(now);
             call.time = timeOfHundredths(lastHundredths_);

@@ -243,6 +243,9 @@ TEST(Recording, DamagedOrForeignFilesAreClearErrors) {
         {"a copy from too far", with(head, {0x02, 0x10, 0x41, 0x01}), "a copy from 65 records back"},
         {"a copy of nothing", with(head, {0x02, 0x10, 0x01, 0x00}), "a copy of nothing"},
         {"a clock before midnight", with(head, {0x01, 0x01}), "outside the day"},
+        // A second on, then the largest step a number holds (2^63 - 1).
+        {"a clock step beyond any day", with(head, {0x01, 0xc8, 0x01, 0x01, 0xfe, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x01}),
+         "outside the day"},
         {"after the end", with(head, {0x07, 0x00, 0x00, 0x02}), "after the end"},
         {"a bad end", with(head, {0x07, 0x00, 0x05}), "bad end record"},
         {"a number too long", with(head, {0x05, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x01}),
