@@ -149,6 +149,7 @@ if [ "$expected" != "$cell" ]; then
     tap b
     redrawn inserted
     [ "$(cell_colour inserted "$row" "$col")" = "${palette[$expected]}" ] || fail "B did not plant the block at ($row, $col)"
+    echo "B: block of colour $block planted at ($row, $col), on a cell of colour $cell that became $expected"
 else
     echo "B: the cell at ($row, $col) is to keep its colour $cell; its planting is not checked"
 fi
