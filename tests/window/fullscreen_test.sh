@@ -51,11 +51,14 @@ xdotool key Escape
 wait_for_exit 10
 
 mkdir -p "$work/home"
-HOME="$work/home" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+# openbox runs its --startup command once it has set itself up; until
+# then a window that asks to be mapped stays unmapped, and cannot take the
+# focus. On a loaded machine that can take seconds.
+HOME="$work/home" openbox --sm-disable --startup "touch $work/openbox.ready" >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 trap 'kill "$wm_pid" 2>/dev/null || true; cleanup' EXIT
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-retry 100 wm_running || fail "openbox did not start: $(cat "$work/openbox.log")"
+wm_running() { [ -e "$work/openbox.ready" ] && xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+retry 600 wm_running || fail "openbox did not start within a minute: $(cat "$work/openbox.log")"
 start_game --drive-c "$FIXTURES/window"
 to_the_board
 retry 50 picture_in window 1280 || fail "the board and panel are not in the 1280x960 window"
