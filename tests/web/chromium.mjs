@@ -17,6 +17,10 @@ import zlib from 'node:zlib';
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// How long one DevTools command may take: a screenshot of a loaded
+// machine's page takes a second or two, never this long.
+const commandTimeoutMs = 30000;
+
 // ---- a static server for the site ----
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.json': 'application/json',
   '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.wasm': 'application/wasm',
@@ -66,8 +70,9 @@ export async function launchChromium(executable, { width = 1300, height = 1000, 
   const child = spawn(executable, chromiumArgs, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'],
     env: { ...process.env, HOME: profile } });
   const browser = new Browser(child, profile);
-  const version = await Promise.race([browser.send('Browser.getVersion', {}, null),
-    sleep(60000).then(() => { throw new Error(`Chromium gave no answer on its DevTools pipe in 60 s:\n${browser.log}`); })]);
+  const version = await browser.send('Browser.getVersion', {}, null, 60000).catch((error) => {
+    throw new Error(`Chromium gave no answer on its DevTools pipe (${error.message.split('\n')[0]}):\n${browser.log}`);
+  });
   browser.version = version.product;
   const pageTarget = await waitFor('Chromium\'s page', async () =>
     (await browser.send('Target.getTargets', {}, null)).targetInfos.find((t) => t.type === 'page'), 30000);
@@ -135,13 +140,23 @@ class Browser {
   }
 
   // A command to the browser (sessionId null) or, by default, to the page.
-  send(method, params = {}, sessionId = this.pageSession) {
+  // Each has a deadline of its own: a Chromium that stops answering fails
+  // the test at once, with the command it did not answer, rather than when
+  // the test's own time runs out.
+  send(method, params = {}, sessionId = this.pageSession, timeoutMs = commandTimeoutMs) {
     if (this.lost) return Promise.reject(this.lost);
     const id = this.nextId++;
     const message = { id, method, params };
     if (sessionId) message.sessionId = sessionId;
     this.toChromium.write(JSON.stringify(message) + '\0');
-    return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject }));
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => {
+        this.pending.delete(id);
+        reject(new Error(`Chromium did not answer ${method} within ${timeoutMs / 1000} s`));
+      }, timeoutMs);
+      const settle = (f) => (value) => { clearTimeout(timer); f(value); };
+      this.pending.set(id, { resolve: settle(resolve), reject: settle(reject) });
+    });
   }
 
   async evaluate(expression) {

@@ -8,6 +8,7 @@
 // and is run as   node TEST.mjs --site DIR --data DIR --chromium PATH --out DIR
 import fs from 'node:fs';
 import path from 'node:path';
+import { spawnSync } from 'node:child_process';
 import { launchChromium, serveSite, sleep, waitFor } from './chromium.mjs';
 
 export { sleep, waitFor };
@@ -19,6 +20,7 @@ export const palette = [[0, 0, 0], [0, 0, 170], [0, 170, 0], [0, 170, 170], [170
 export const near = (p, q, tolerance = 8) => p.every((v, i) => Math.abs(v - q[i]) <= tolerance);
 export const hex = (p) => '#' + p.map((v) => v.toString(16).padStart(2, '0')).join('');
 export const count = (colours, key) => colours.get(key) || 0;
+const sameArea = (a, b) => a === b || (a && b && a.x === b.x && a.y === b.y && a.w === b.w && a.h === b.h);
 export const total = (colours) => [...colours.values()].reduce((a, b) => a + b, 0);
 // White text on black, with the greys that smoothing makes at its edges.
 const isGrey = (key) => key.slice(1, 3) === key.slice(3, 5) && key.slice(3, 5) === key.slice(5, 7);
@@ -33,6 +35,16 @@ export function pixel(shot, x, y) {
   const py = Math.min(shot.height - 1, Math.max(0, Math.floor((y - (shot.originY || 0)) * scale)));
   const i = (py * shot.width + px) * 3;
   return [shot.rgb[i], shot.rgb[i + 1], shot.rgb[i + 2]];
+}
+
+// Another program run to its end, within a deadline of its own: its
+// status, stdout and stderr. One that does not end in time, or cannot be
+// started, fails the test with a message that names it.
+export function runTool(what, command, args, timeoutMs = 60000) {
+  const run = spawnSync(command, args, { encoding: 'utf8', timeout: timeoutMs, killSignal: 'SIGKILL' });
+  if (run.error && run.error.code === 'ETIMEDOUT') throw new Error(`${what} (${command}) did not end within ${timeoutMs / 1000} s`);
+  if (run.error) throw new Error(`${what} (${command}) could not be run: ${run.error.message}`);
+  return run;
 }
 
 export async function runPageTest(name, body, { timeoutMs = 170000, width = 1300, height = 1000 } = {}) {
@@ -105,20 +117,40 @@ class PageTest {
   typeText(text) { return this.browser.typeText(text); }
 
   // The whole page; with shootScreenOnly set, only the canvas (a phone's
-  // page is three times as many pixels as its screen).
+  // page is three times as many pixels as its screen). The page lays itself
+  // out again whenever its bar changes (a new game, the end's buttons, a
+  // playback), so the canvas's place is read afresh for every shot, before
+  // and after it, and a shot taken while the place moved is taken again: a
+  // shot always holds the place its pixels were read at (shot.area, also
+  // this.area until the next shot), never one read earlier.
   async screenshot(name) {
-    const clip = this.shootScreenOnly && this.area ? { x: this.area.x, y: this.area.y, width: this.area.w, height: this.area.h } : null;
-    const shot = await this.browser.screenshot(clip);
+    let shot = null;
+    for (let attempt = 1; !shot; attempt++) {
+      const before = await this.readArea();
+      const clip = this.shootScreenOnly && before ? { x: before.x, y: before.y, width: before.w, height: before.h } : null;
+      const taken = await this.browser.screenshot(clip);
+      const after = await this.readArea();
+      if (sameArea(before, after) || attempt === 20) {
+        shot = taken;
+        shot.area = after;
+        shot.originX = clip ? clip.x : 0;
+        shot.originY = clip ? clip.y : 0;
+      } else {
+        await sleep(50);
+      }
+    }
     shot.scale = (this.viewport.deviceScaleFactor || 1);
-    shot.originX = clip ? clip.x : 0;
-    shot.originY = clip ? clip.y : 0;
     if (name) this.save(shot, name);
     return shot;
   }
   async wholePage(name) {
-    const shot = await this.browser.screenshot();
-    if (name) this.save(shot, name);
-    return shot;
+    const shouldClip = this.shootScreenOnly;
+    this.shootScreenOnly = false;
+    try {
+      return await this.screenshot(name);
+    } finally {
+      this.shootScreenOnly = shouldClip;
+    }
   }
   save(shot, name) { if (shot) fs.writeFileSync(path.join(this.args.out, name), shot.png); }
 
@@ -136,24 +168,25 @@ class PageTest {
     await waitFor('the page to load the game', async () => (await this.state()) === 'ready', 60000);
   }
 
-  // Where the canvas is on the page, in CSS pixels.
+  // Where the canvas is on the page now, in CSS pixels.
   async readArea() {
-    this.area = await this.evaluate('(r => ({x: r.left, y: r.top, w: r.width, h: r.height}))' +
-      '(document.getElementById("screen").getBoundingClientRect())');
+    this.area = await this.evaluate('(e => e && (r => ({x: r.left, y: r.top, w: r.width, h: r.height}))' +
+      '(e.getBoundingClientRect()))(document.getElementById("screen"))');
     return this.area;
   }
 
   // The machine's pixel (x, y) on the page: graphics mode 640x480, text
   // mode 80x25 cells of 8x16 pixels (640x400) in the same 4:3 area.
-  graphicsPoint(x, y) { return [this.area.x + (x + 0.5) * this.area.w / 640, this.area.y + (y + 0.5) * this.area.h / 480]; }
-  textPoint(x, y) { return [this.area.x + (x + 0.5) * this.area.w / 640, this.area.y + (y + 0.5) * this.area.h / 400]; }
+  // The place is the one a shot was taken at (shot.area) where one is given.
+  graphicsPoint(x, y, area = this.area) { return [area.x + (x + 0.5) * area.w / 640, area.y + (y + 0.5) * area.h / 480]; }
+  textPoint(x, y, area = this.area) { return [area.x + (x + 0.5) * area.w / 640, area.y + (y + 0.5) * area.h / 400]; }
 
   // Pixels of one text row (1..25), columns from..to, by colour.
   textRowColours(shot, row, fromColumn = 1, toColumn = 80) {
     const counts = new Map();
     for (let y = (row - 1) * 16; y < row * 16; y++) {
       for (let x = (fromColumn - 1) * 8; x < toColumn * 8; x++) {
-        const key = hex(pixel(shot, ...this.textPoint(x, y)));
+        const key = hex(pixel(shot, ...this.textPoint(x, y, shot.area)));
         counts.set(key, (counts.get(key) || 0) + 1);
       }
     }
@@ -164,7 +197,7 @@ class PageTest {
   textCell(shot, column, row) {
     const seen = [];
     for (let y = (row - 1) * 16; y < row * 16; y++) {
-      for (let x = (column - 1) * 8; x < column * 8; x++) seen.push(hex(pixel(shot, ...this.textPoint(x, y))));
+      for (let x = (column - 1) * 8; x < column * 8; x++) seen.push(hex(pixel(shot, ...this.textPoint(x, y, shot.area))));
     }
     return seen.join('');
   }
@@ -174,7 +207,7 @@ class PageTest {
     const counts = new Map();
     for (let y = y0; y < y1; y += step) {
       for (let x = x0; x < x1; x += step) {
-        const key = hex(pixel(shot, ...this.graphicsPoint(x, y)));
+        const key = hex(pixel(shot, ...this.graphicsPoint(x, y, shot.area)));
         counts.set(key, (counts.get(key) || 0) + 1);
       }
     }
@@ -183,7 +216,6 @@ class PageTest {
 
   // The settings menu on screen: text mode, white text in row 1.
   async waitForMenu(what = 'the settings menu') {
-    await this.readArea();
     return this.waitForScreen(what, (shot) => count(this.textRowColours(shot, 1, 1, 28), '#ffffff') > 50 &&
       !this.textRowColours(shot, 1, 1, 28).has('#0000aa'));
   }
@@ -216,7 +248,7 @@ class PageTest {
     for (let row = 1; row <= 8; row++) for (let col = 1; col <= 8; col++) {
       const expected = palette[level[(row - 1) * 8 + col - 1] - 200];
       for (const [dx, dy] of [[5, 22], [22, 5], [40, 22], [22, 40]]) {
-        const seen = pixel(shot, ...this.graphicsPoint(45 * col + dx, 45 * row + dy));
+        const seen = pixel(shot, ...this.graphicsPoint(45 * col + dx, 45 * row + dy, shot.area));
         if (!near(seen, expected)) wrong.push(`(${row},${col})+${dx},${dy} ${hex(seen)} not ${hex(expected)}`);
       }
     }
@@ -233,8 +265,8 @@ class PageTest {
     const ring = [];
     for (let i = 10; i <= 35; i += 5) ring.push([i, 10], [i, 35], [10, i], [35, i]);
     for (let row = 1; row <= 8; row++) for (let col = 1; col <= 8; col++) {
-      const cell = pixel(shot, ...this.graphicsPoint(45 * col + 5, 45 * row + 22));
-      const differing = ring.filter(([x, y]) => !near(pixel(shot, ...this.graphicsPoint(45 * col + x, 45 * row + y)), cell, 40)).length;
+      const cell = pixel(shot, ...this.graphicsPoint(45 * col + 5, 45 * row + 22, shot.area));
+      const differing = ring.filter(([x, y]) => !near(pixel(shot, ...this.graphicsPoint(45 * col + x, 45 * row + y, shot.area)), cell, 40)).length;
       if (differing >= ring.length / 2) cells.push([row, col]);
     }
     return cells;

@@ -69,8 +69,8 @@ const standIn = `(() => {
 const A = 0, B = 1, X = 2, Y = 3, LB = 4, RB = 5, BACK = 8, START = 9, UP = 12, DOWN = 13, LEFT = 14, RIGHT = 15;
 
 await runPageTest('pad_test', async (t) => {
-  const graphicsPixel = (shot, x, y) => pixel(shot, ...t.graphicsPoint(x, y));
-  const textPixel = (shot, x, y) => pixel(shot, ...t.textPoint(x, y));
+  const graphicsPixel = (shot, x, y) => pixel(shot, ...t.graphicsPoint(x, y, shot.area));
+  const textPixel = (shot, x, y) => pixel(shot, ...t.textPoint(x, y, shot.area));
   const evaluate = (e) => t.evaluate(e);
   const padIdle = () => waitFor('the stand-in pad to carry out its presses', () => evaluate('window.testPad.idle'), 30000);
   const steps = async (...list) => {

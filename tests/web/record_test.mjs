@@ -12,11 +12,10 @@
 //
 // usage: node record_test.mjs --site DIR --data DIR --chromium PATH --out DIR --headless PATH
 // (the headless driver also from VARNA_HEADLESS)
-import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { count, runPageTest, sleep, waitFor } from './harness.mjs';
+import { count, runPageTest, runTool, sleep, waitFor } from './harness.mjs';
 
 await runPageTest('record_test', async (t) => {
   const headless = t.args.headless || process.env.VARNA_HEADLESS;
@@ -133,7 +132,7 @@ await runPageTest('record_test', async (t) => {
   // ---- the headless driver, from the file alone ----
   const script = path.join(work, 'final.script');
   fs.writeFileSync(script, 'state\nscreen\n');
-  const replay = spawnSync(headless, ['--replay', saved, script], { encoding: 'utf8' });
+  const replay = runTool('the headless replay of the saved recording', headless, ['--replay', saved, script]);
   const lines = replay.stdout.split('\n');
   t.check(replay.status === 0 && lines.includes('exit 0'), `the headless replay plays the game to its end (exit ${replay.status}: ${replay.stderr.trim()})`);
   t.check(lines[0] === game.lastState, `the replay's final state is the page's:\n  page   ${game.lastState}\n  replay ${lines[0]}`);
@@ -225,7 +224,7 @@ await runPageTest('record_test', async (t) => {
       box = box ? [Math.min(box[0], x), Math.min(box[1], y), Math.max(box[2], x), Math.max(box[3], y)] : [x, y, x, y];
     }
   }
-  const cellW = t.area.w / 80, cellH = t.area.h / 25;
+  const cellW = playedShot.area.w / 80, cellH = playedShot.area.h / 25;
   t.check(box === null || (box[2] - box[0] < cellW + 2 && box[3] - box[1] < cellH + 2),
     `the playback's last screen is the game's (${box ? `differing in ${box[2] - box[0] + 1}x${box[3] - box[1] + 1} pixels at ${box[0]},${box[1]}` : 'identical'})`);
   const afterPlay = await t.evaluate('({status: document.getElementById("status").textContent, save: !document.getElementById("save-recording").hidden, ' +
@@ -258,7 +257,7 @@ await runPageTest('record_test', async (t) => {
   for (const [name, content] of cases) {
     const file = path.join(work, name);
     fs.writeFileSync(file, content);
-    const driver = spawnSync(headless, ['--replay', file, script], { encoding: 'utf8' });
+    const driver = runTool(`the headless replay of ${name}`, headless, ['--replay', file, script]);
     const line = driver.stderr.trim();
     // The driver's line less its own name and the file's.
     const message = line.replace(/^varnastelle-headless: /, '').replace(`${file}: `, '');

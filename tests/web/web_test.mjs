@@ -100,7 +100,7 @@ await runPageTest('web_test', async (t) => {
   t.check(wrong.length === 0, `the 64 board cells show LEV0.dat's colours${wrong.length ? ': ' + wrong.slice(0, 5).join('; ') : ''}`);
   // Cell outlines, one machine pixel wide, as sharp as the cells: black
   // around coloured cells, dark grey around black ones.
-  const outline = pixel(playShot, ...t.graphicsPoint(45 * 1 + 20, 45 * 1));
+  const outline = pixel(playShot, ...t.graphicsPoint(45 * 1 + 20, 45 * 1, playShot.area));
   t.check(near(outline, palette[level[0] - 200 !== 0 ? 0 : 8], 0), `cell (1,1) has its outline, unsmoothed (${outline})`);
 
   // In play with no key the game sleeps from tick to tick (two a second):
