@@ -72,6 +72,9 @@ to_play
 moves_and_help
 keys F1
 retry 50 in_text help2 || fail "F1 did not open the help the second time"
+# The help stays for a few seconds of the recording, so that its playback
+# below shows it for that long however slowly its shots come.
+sleep 4
 keys Print
 # The line on standard output comes once the picture is written whole.
 saved() { grep -q "screen saved as varnastelle-" "$work/stdout" && ls "$work"/varnastelle-*.png >/dev/null 2>&1; }
@@ -96,15 +99,22 @@ if [ "$differing" != 0 ]; then
 fi
 
 # 3: the recording played in the window: it reaches the help, and Esc
-# stops it (the keys never reach the game: the help would take Esc).
+# stops it (the keys never reach the game: the help would take Esc). The
+# recording ends by closing the window, so the playback goes at a quarter
+# of its pace (Minus twice) and is paused in the help as soon as a shot
+# shows it: what is looked at stays on screen.
 start_game --drive-c "$drive" --play "$work/help.rec"
 retry 150 in_play replay-play || fail "the playback did not reach the board"
 # Paused (Space), so that the board stays while it is looked at.
 xdotool key space F12
 marked() { shoot replay-marks && marks_sharp replay-marks >/dev/null; }
 retry 150 marked || fail "F12 in the playback put no marks on the board"
+xdotool key minus minus space
+deadline=$(( SECONDS + 200 ))
+until in_text replay-help; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the playback showed no text screen in 200 s"
+done
 xdotool key space
-retry 150 in_text replay-help || fail "the playback did not reach the help"
 grep -qx 'colour-aid = on' "$work/home/.config/varnastelle/settings" || fail "F12 in the playback was not kept"
 keys Escape
 wait_for_exit 10

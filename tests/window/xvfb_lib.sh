@@ -1,6 +1,11 @@
 # Shared by the window tests: an X server of their own (Xvfb), the game in
 # it, keys through xdotool, screenshots with ImageMagick's import, and pixel
 # and text-cell checks on them. Source it; it sets errexit and cleans up.
+#
+# Every X and ImageMagick tool the tests call has a deadline of its own
+# (tool_seconds): one that runs out fails the test at once, naming the
+# command and what it was waiting for. `import` of a window that goes away
+# while it is read can wait forever; nothing here waits on it for longer.
 set -euo pipefail
 
 : "${VARNASTELLE:?path of the varnastelle executable}"
@@ -21,12 +26,36 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' TERM
 
+# The test's own standard error, kept on descriptor 9: a failure is told
+# even from inside a check whose errors retry sends to /dev/null.
+exec 9>&2
 fail() {
-    echo "FAIL: $*" >&2
-    [ -s "$work/stderr" ] && { echo "--- the game's stderr:" >&2; cat "$work/stderr" >&2; }
+    echo "FAIL: $*" >&9
+    [ -s "$work/stderr" ] && { echo "--- the game's stderr:" >&9; cat "$work/stderr" >&9; }
+    # From a command substitution or a pipeline the test itself is ended.
+    [ "$BASHPID" = "$$" ] || kill -TERM $$
     exit 1
 }
+
+# bounded SECONDS COMMAND...: the command, ended after SECONDS; if it has
+# to be ended the test fails with the command line.
+bounded() {
+    local seconds=$1 status=0
+    shift
+    timeout -k 5 "$seconds" "$@" || status=$?
+    if [ "$status" = 124 ] || [ "$status" = 137 ]; then
+        fail "$1 did not end within $seconds s: $*"
+    fi
+    return "$status"
+}
+# The tools, each bounded under its own name. Thirty seconds is many times
+# what any of them takes on a loaded machine.
+tool_seconds=${TOOL_SECONDS:-30}
+for tool in import convert identify compare xdotool xwininfo xprop; do
+    eval "$tool() { bounded \"\$tool_seconds\" $tool \"\$@\"; }"
+done
 
 # An X server on a free display, 1600x1200 so that the window opens at 2x.
 # SDL's message box draws its text with a core X font: the server gets the
@@ -69,6 +98,9 @@ start_game() {
     done
 }
 
+# game_running: the game started last is still running.
+game_running() { [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; }
+
 keys() {
     for key in "$@"; do
         xdotool key "$key"
@@ -89,8 +121,10 @@ wait_for_exit() {
     game_pid=
 }
 
-# shoot NAME: a screenshot of the window, kept as $SHOTS/NAME.png.
+# shoot NAME: a screenshot of the window, kept as $SHOTS/NAME.png. A game
+# that has ended has no window to shoot: that fails the test at once.
 shoot() {
+    game_running || fail "the game ended before shot $1 could be taken"
     import -window "$WIN" "$SHOTS/$1.png" 2>/dev/null || return 1
     convert "$SHOTS/$1.png" -depth 8 "rgb:$work/$1.rgb"
     WIDTH=$(identify -format %w "$SHOTS/$1.png")
