@@ -129,18 +129,16 @@ PageRunEnd playRecordedGame(BrowserHost& page, const std::string& drive_c) {
     setDriveC(drive_c);
     writer.openInMemory({VARNA_VERSION, startingDataPath(), shippedDataChecksum(drive_c)}, maxRecordingBytes);
     PageRunEnd end;
-    RecordedCall last;
-    last.kind = RecordedCall::end;
+    bool stopped = false;
     try {
         runVarnastelle();
     } catch (const ProgramExit& exit) {
         end.code = exit.code;
         end.message = exit.message;
-        last.exitCode = exit.code & 255;
     } catch (const StoppedByPage&) {
-        last.stoppedByPlayer = true;
+        stopped = true;
     }
-    writer.add(last);
+    recorder.recordEnd(end.code, stopped);
     writer.close();
     varna_js_recording(writer.bytes().data(), static_cast<int>(writer.bytes().size()), writer.full() ? 1 : 0);
     return end;

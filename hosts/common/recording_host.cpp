@@ -22,10 +22,10 @@ std::vector<uint8_t> RecordingHost::keysSince(int waiting_before) const {
 // each mark breaks the runs of quiet passes.
 constexpr int64_t paceMarkInterval_ms = 10000;
 
-void RecordingHost::add(const RecordedCall& call) {
+void RecordingHost::add(const RecordedCall& call, bool marked) {
     const int64_t now_ms = elapsedMs_(context_);
     const bool brings_keys = !call.keys.empty() || call.kind == RecordedCall::keyWait;
-    if (brings_keys || now_ms - lastMark_ms_ >= paceMarkInterval_ms) {
+    if (marked || brings_keys || now_ms - lastMark_ms_ >= paceMarkInterval_ms) {
         RecordedCall mark;
         mark.kind = RecordedCall::pace;
         mark.delay_ms = static_cast<int>(std::clamp<int64_t>(now_ms - lastMark_ms_, 0, 0x7FFFFFFF));
@@ -35,6 +35,14 @@ void RecordingHost::add(const RecordedCall& call) {
     writer_.add(call);
     const auto wall = std::chrono::steady_clock::now().time_since_epoch();
     writer_.flushIfDue(std::chrono::duration_cast<std::chrono::milliseconds>(wall).count());
+}
+
+void RecordingHost::recordEnd(int exit_code, bool stopped_by_player) {
+    RecordedCall end;
+    end.kind = RecordedCall::end;
+    end.exitCode = exit_code & 255;
+    end.stoppedByPlayer = stopped_by_player;
+    add(end, true);
 }
 
 // A call in which keys may have come: those after the keys_before that

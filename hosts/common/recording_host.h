@@ -31,9 +31,15 @@ public:
     void delay(int delay_ms) override;
     void speaker(int frequency_hz) override { inner_.speaker(frequency_hz); }
 
+    // The game's end: its exit code, or that the player stopped it (closed
+    // the window, the page, ran out of script). A pace mark goes before it,
+    // so that a playback shows the last screen for as long as the player
+    // looked at it, however the game ended.
+    void recordEnd(int exit_code, bool stopped_by_player);
+
 private:
     std::vector<uint8_t> keysSince(int waiting_before) const;
-    void add(const RecordedCall& call);
+    void add(const RecordedCall& call, bool marked = false);
     void addWithKeys(RecordedCall::Kind kind, int keys_before, int delay_ms = 0);
 
     Host& inner_;

@@ -48,11 +48,7 @@ int runHeadlessCommands(std::vector<Command> script, const std::string& drive_c,
         attachHost(host);
     }
     auto record_end = [&](int code, bool stopped) {
-        RecordedCall end;
-        end.kind = RecordedCall::end;
-        end.exitCode = code & 255;
-        end.stoppedByPlayer = stopped;
-        recording.add(end);
+        recorder.recordEnd(code, stopped);
         recording.close();
     };
     setDriveC(drive_c);

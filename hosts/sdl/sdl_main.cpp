@@ -131,14 +131,6 @@ int64_t wallClockMs(void*) {
         .count();
 }
 
-RecordedCall endOfGame(int exit_code, bool stopped_by_player) {
-    RecordedCall end;
-    end.kind = RecordedCall::end;
-    end.exitCode = exit_code & 255;
-    end.stoppedByPlayer = stopped_by_player;
-    return end;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -194,7 +186,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "varnastelle: %s: %s\n", options.playFile.c_str(), error.message.c_str());
             return 3;
         } catch (const ProgramExit& exit) {
-            recording.add(endOfGame(exit.code, host.closedByPlayer));
+            recorder.recordEnd(exit.code, host.closedByPlayer);
             recording.close();
             if (player && !host.closedByPlayer) {
                 try {

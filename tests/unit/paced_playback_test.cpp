@@ -8,7 +8,9 @@
 
 #include <functional>
 
+#include "hosts/common/recording_host.h"
 #include "machine/keyboard.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -257,6 +259,66 @@ TEST(PacedPlayback, ARecordingThatHoldsNoTimeStillShowsTheGameAndTakesTheViewers
         },
         PlaybackStopped);
     EXPECT_LE(answers, 2000 + 50);
+}
+
+// ---- the end of a recorded game ----
+
+// A player's window: each key test takes 10 ms; the wait for a key lasts
+// the given time and ends with the window closed (or the game's exit).
+class ClosingWindow : public Host {
+public:
+    explicit ClosingWindow(int64_t& clock_ms) : clock_ms_(clock_ms) {}
+    int waitBeforeClose_ms = 0;
+    void keyTestFoundNothing() override { clock_ms_ += 10; }
+    void waitForKey() override {
+        clock_ms_ += waitBeforeClose_ms;
+        throw ProgramExit{0, {}};
+    }
+    TimeOfDay timeOfDay() override { return {}; }
+    void delay(int delay_ms) override { clock_ms_ += delay_ms; }
+    void speaker(int) override {}
+
+private:
+    int64_t& clock_ms_;
+};
+
+int64_t clockOf(void* context) { return *static_cast<int64_t*>(context); }
+
+TEST(PacedPlayback, ThePlaybackOfAGameClosedWhileItWaitedShowsItsLastScreenAsLongAsThePlayerDid) {
+    // The player looks at a screen that waits for a key (the help, say)
+    // for 4 s, or for no time at all, and closes the window: the recording
+    // holds that time, and its playback shows the screen that long before
+    // it ends. Whatever the game's end, a pace mark comes before it.
+    for (const int looked_ms : {4000, 0}) {
+        SCOPED_TRACE("looked at for " + std::to_string(looked_ms) + " ms");
+        int64_t clock_ms = 0;
+        ClosingWindow window(clock_ms);
+        window.waitBeforeClose_ms = looked_ms;
+        RecordingWriter writer;
+        writer.openInMemory({"1.4.0", "c:\\varna\\", 0});
+        RecordingHost recorder(window, writer, clockOf, &clock_ms);
+        for (int i = 0; i < 3; ++i) recorder.keyTestFoundNothing();
+        EXPECT_THROW(recorder.waitForKey(), ProgramExit);
+        recorder.recordEnd(0, true);
+        writer.close();
+
+        RecordingReader reader(writer.bytes());
+        std::vector<RecordedCall> calls;
+        while (std::optional<RecordedCall> c = reader.next()) calls.push_back(*c);
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_EQ(calls[calls.size() - 2].kind, RecordedCall::pace);
+        EXPECT_EQ(calls[calls.size() - 2].delay_ms, 30 + looked_ms);
+        EXPECT_EQ(calls.back().kind, RecordedCall::end);
+        EXPECT_TRUE(calls.back().stoppedByPlayer);
+
+        resetKeyboard();
+        RecordingReader replay(writer.bytes());
+        RecordingPlayer player(replay);
+        Viewer viewer(player);
+        for (int i = 0; i < 3; ++i) viewer.keyTestFoundNothing();
+        EXPECT_THROW(viewer.waitForKey(), PlaybackStopped);
+        EXPECT_DOUBLE_EQ(viewer.now_ms, 30 + looked_ms);
+    }
 }
 
 }  // namespace

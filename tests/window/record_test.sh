@@ -100,16 +100,17 @@ fi
 
 # 3: the recording played in the window: it reaches the help, and Esc
 # stops it (the keys never reach the game: the help would take Esc). The
-# recording ends by closing the window, so the playback goes at a quarter
-# of its pace (Minus twice) and is paused in the help as soon as a shot
-# shows it: what is looked at stays on screen.
+# recording ends by closing the window after 4 s in the help, and the
+# playback shows that help as long before it closes the window too: it is
+# paused as soon as a shot shows a text screen, so that what is looked at
+# stays on screen.
 start_game --drive-c "$drive" --play "$work/help.rec"
 retry 150 in_play replay-play || fail "the playback did not reach the board"
 # Paused (Space), so that the board stays while it is looked at.
 xdotool key space F12
 marked() { shoot replay-marks && marks_sharp replay-marks >/dev/null; }
 retry 150 marked || fail "F12 in the playback put no marks on the board"
-xdotool key minus minus space
+xdotool key space
 deadline=$(( SECONDS + 200 ))
 until in_text replay-help; do
     [ "$SECONDS" -lt "$deadline" ] || fail "the playback showed no text screen in 200 s"

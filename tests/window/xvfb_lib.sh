@@ -124,7 +124,12 @@ wait_for_exit() {
 # shoot NAME: a screenshot of the window, kept as $SHOTS/NAME.png. A game
 # that has ended has no window to shoot: that fails the test at once.
 shoot() {
-    game_running || fail "the game ended before shot $1 could be taken"
+    if ! game_running; then
+        local status=0
+        [ -z "$game_pid" ] || wait "$game_pid" || status=$?
+        game_pid=
+        fail "the game ended (exit $status) before shot $1 could be taken"
+    fi
     import -window "$WIN" "$SHOTS/$1.png" 2>/dev/null || return 1
     convert "$SHOTS/$1.png" -depth 8 "rgb:$work/$1.rgb"
     WIDTH=$(identify -format %w "$SHOTS/$1.png")
