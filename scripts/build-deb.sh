@@ -12,6 +12,24 @@ dir=$(mkdir -p "${1:-$top/build-deb}" && cd "${1:-$top/build-deb}" && pwd)
 deb_folder=$(mkdir -p "${2:-$dir}" && cd "${2:-$dir}" && pwd)
 "$top/scripts/install-deps.sh" package
 
+# Who packages it, for the Maintainer field and the changelog's signature:
+# Debian's convention, DEBFULLNAME and DEBEMAIL (or EMAIL; either may also
+# be "Name <address>"), as dch takes them; else git's user.name and
+# user.email, as gbp dch does. The project has no address of its own.
+packager_name=${DEBFULLNAME:-}
+packager_email=${DEBEMAIL:-${EMAIL:-}}
+if [[ $packager_email =~ ^(.*[^ ])\ *\<(.+)\>$ ]]; then
+    packager_name=${packager_name:-${BASH_REMATCH[1]}}
+    packager_email=${BASH_REMATCH[2]}
+fi
+packager_name=${packager_name:-$(git -C "$top" config user.name 2>/dev/null || true)}
+packager_email=${packager_email:-$(git -C "$top" config user.email 2>/dev/null || true)}
+if [ -z "$packager_name" ] || [ -z "$packager_email" ]; then
+    echo "build-deb.sh: who is packaging? Set DEBFULLNAME and DEBEMAIL to your name and mail address (or git's" \
+        "user.name and user.email): the package's Maintainer field needs them" >&2
+    exit 1
+fi
+
 # Every hardening Debian has (bind now included); no compiler ident in the
 # binaries, which strip would leave behind.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
@@ -21,7 +39,7 @@ LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
 export CFLAGS CXXFLAGS LDFLAGS
 cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=None -DVARNA_WERROR=ON -DVARNA_BUILD_TESTS=OFF \
     -DCMAKE_INSTALL_PREFIX=/usr -DVARNA_INSTALL_GAMEDIR=games -DVARNA_INSTALL_GAMEDATADIR=share/games/varnastelle \
-    >/dev/null
+    "-DVARNA_DEB_MAINTAINER=$packager_name <$packager_email>" >/dev/null
 cmake --build "$dir" -j"$(nproc)"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")

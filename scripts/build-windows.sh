@@ -123,8 +123,8 @@ for dll in $imports; do
 done
 
 # The zip: the exe, varna\ and README.txt (CR LF) at its top, so that
-# Windows' "Extract all" gives one folder of the game; LICENSES.txt holds
-# the licences of the libraries inside the exe.
+# Windows' "Extract all" gives one folder of the game; LICENSE.txt is the
+# game's licence, LICENSES.txt holds those of the libraries inside the exe.
 name=varnastelle-$version-windows-x64
 stage=$dir/stage/$name
 rm -rf "$dir/stage"
@@ -132,6 +132,7 @@ mkdir -p "$stage/varna"
 cp "$dir/game/varnastelle.exe" "$stage/"
 cp "$top"/data/*.dat "$top"/data/*.gfx "$stage/varna/"
 sed "s/@VERSION@/$version/g" "$top/hosts/sdl/windows/README.txt.in" | sed 's/$/\r/' >"$stage/README.txt"
+sed 's/$/\r/' "$top/LICENSE" >"$stage/LICENSE.txt"  # the game's own licence
 {
     printf 'Varnastelle for Windows links these libraries into varnastelle.exe;\r\n'
     printf 'their licences follow.\r\n'

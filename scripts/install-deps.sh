@@ -19,7 +19,7 @@ package=(dpkg-dev file lintian desktop-file-utils appstream)
 web=(emscripten nodejs zip)
 tests=(libgtest-dev libgmock-dev libbenchmark-dev
        xvfb xfonts-base xdotool imagemagick x11-utils sox openbox
-       clang libclang-rt-14-dev chromium wine64 unzip icoutils)
+       clang libclang-rt-14-dev chromium wine64 unzip icoutils man-db groff-base)
 
 case "$what" in
   play) packages=("${base[@]}") ;;

@@ -2,9 +2,9 @@
 # Builds every release file from the checkout, installing what is missing
 # (install-deps.sh release), with the version set in CMake in every name:
 #
-#   varnastelle-VERSION-windows-x64.zip   Windows: varnastelle.exe, varna\, README.txt
+#   varnastelle-VERSION-windows-x64.zip   Windows: varnastelle.exe, varna\, README.txt, licences
 #   varnastelle_VERSION_amd64.deb         Debian and Ubuntu
-#   varnastelle-VERSION-web.zip           the web page, for any static host
+#   varnastelle-VERSION-web.zip           the web page, for any static host, and LICENSE.txt
 #   SHA256SUMS                            the files' SHA-256 sums
 #
 # usage: release.sh [DIST]   (default: dist/ at the top; it is made afresh)
@@ -32,15 +32,16 @@ VARNA_MAKE_ICON=$build/deb/tools/varnastelle_make_icon "$top/scripts/build-windo
 echo "== the web bundle"
 "$top/scripts/install-deps.sh" web
 "$top/scripts/build-web.sh" "$build/web"
-# The site as it is built, and the picture of a level in play that the
-# AppStream metainfo shows (at its home, where this bundle is served):
-# drawn by the headless driver on its virtual clock, so every build draws
-# the same.
+# The site as it is built, the game's licence, and a picture of a level in
+# play for the game's home page, where this bundle is served (the AppStream
+# metainfo shows it once VARNA_HOMEPAGE names that home): drawn by the
+# headless driver on its virtual clock, so every build draws the same.
 name=varnastelle-$version-web
 stage=$build/web-stage
 rm -rf "$stage"
 mkdir -p "$stage/screenshots"
 cp -r "$build/web/site/." "$stage/"
+cp "$top/LICENSE" "$stage/LICENSE.txt"  # the game's licence, for the site's owner
 printf 'key Esc\nkey Space\nkey Space\nkey Space\nwait 1000\nshot %s\nkey Esc\n' "$stage/screenshots/play.png" |
     "$build/deb/varnastelle-headless" >/dev/null
 [ -s "$stage/screenshots/play.png" ] || { echo "release.sh: no screenshot was drawn" >&2; exit 1; }

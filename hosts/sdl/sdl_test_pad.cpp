@@ -5,6 +5,30 @@
 #include <iterator>
 #include <sstream>
 
+#ifndef _WIN32
+#include <dlfcn.h>
+#endif
+
+namespace {
+
+using AttachVirtualEx = int(SDLCALL*)(const SDL_VirtualJoystickDesc*);
+
+// SDL_JoystickAttachVirtualEx came with SDL 2.24, and nothing but this hook
+// uses it. Where SDL is a shared library it is looked up in the running SDL
+// when the hook first attaches its pad, not linked, so that the game itself
+// runs on an older SDL (the Debian package depends on no newer one than the
+// game needs). The Windows exe has SDL linked into it, so it calls it
+// directly.
+AttachVirtualEx findAttachVirtualEx() {
+#ifdef _WIN32
+    return &SDL_JoystickAttachVirtualEx;
+#else
+    return reinterpret_cast<AttachVirtualEx>(dlsym(RTLD_DEFAULT, "SDL_JoystickAttachVirtualEx"));
+#endif
+}
+
+}  // namespace
+
 TestPad::~TestPad() { detach(); }
 
 void TestPad::report(const std::string& what) const {
@@ -121,7 +145,16 @@ void TestPad::attach() {
     desc.naxes = SDL_CONTROLLER_AXIS_MAX;
     desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
     desc.name = "Varnastelle test pad";
-    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    static const AttachVirtualEx attachVirtualEx = findAttachVirtualEx();
+    if (attachVirtualEx == nullptr) {
+        SDL_version running;
+        SDL_GetVersion(&running);
+        report("cannot attach a virtual controller: the running SDL " + std::to_string(running.major) + "." +
+               std::to_string(running.minor) + "." + std::to_string(running.patch) +
+               " has no SDL_JoystickAttachVirtualEx (SDL 2.24 or newer has)");
+        return;
+    }
+    const int device = attachVirtualEx(&desc);
     if (device < 0) {
         report(std::string("cannot attach a virtual controller: ") + SDL_GetError());
         return;

@@ -18,7 +18,8 @@
 // over. As the lines are carried out (a wait once it has ended), the hook
 // writes how many there have been so far into FILE.done, so that a test
 // can wait until the pad has done all it was told. Nothing of this runs
-// unless the variable is set.
+// unless the variable is set. The pad needs SDL 2.24 or newer; on an older
+// one "attach" says so on standard error and the game plays on without it.
 #pragma once
 
 #include <SDL.h>

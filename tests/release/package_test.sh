@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package, as a player's system takes it:
 # 1. the validators: desktop-file-validate on its desktop entry,
-#    appstreamcli (no network) on its AppStream metainfo, lintian on the
-#    package; lintian may leave only the note the README explains;
+#    appstreamcli (pedantic, no network) on its AppStream metainfo, lintian
+#    on the package; each may leave only the note the README explains;
+#    what the package says of itself: the MIT licence in its copyright file
+#    and metainfo, no placeholder domain anywhere in it, and dependencies no
+#    newer than the oldest system the README names has;
 # 2. apt-get installs it (as root, or through sudo); varnastelle --version
 #    runs, and the installed headless driver reaches level 0 with the
 #    installed data, found by the default drive C;
@@ -34,9 +37,15 @@ metainfo=$(find "$work/root/usr/share/metainfo" -name '*.metainfo.xml')
 [ "$(echo "$metainfo" | wc -l)" = 1 ] && [ -n "$metainfo" ] || fail "the package has not one metainfo file: $metainfo"
 id=$(sed -n 's|.*<id>\(.*\)</id>.*|\1|p' "$metainfo")
 [ "$(basename "$metainfo")" = "$id.metainfo.xml" ] || fail "the metainfo file is not named after its id $id"
-echo "appstreamcli validate --no-net $(basename "$metainfo"):"
-appstreamcli validate --no-net "$metainfo" 2>&1 | sed 's/^/  /'
-[ "${PIPESTATUS[0]}" = 0 ] || fail "appstreamcli found faults"
+echo "appstreamcli validate --pedantic --no-net $(basename "$metainfo"):"
+timeout 120 appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.txt" 2>&1 ||
+    { cat "$work/appstream.txt"; fail "appstreamcli found faults"; }
+sed 's/^/  /' "$work/appstream.txt"
+# The one note left in place (README, "The Debian package"): the game has no
+# domain yet, so its id's first part is no top-level domain appstreamcli knows.
+unexplained=$(grep -E '^[EWIP]: ' "$work/appstream.txt" | grep -vE '^I: [^ ]+:[0-9]+: cid-maybe-not-rdns [^ ]+$' || true)
+[ -z "$unexplained" ] || fail "appstreamcli: $unexplained"
+grep -qx '  <project_license>MIT</project_license>' "$metainfo" || fail "the metainfo's project_license is not MIT"
 grep -q "<release version=\"$version\" date=\"[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\"" "$metainfo" ||
     fail "the metainfo has no release entry for $version"
 echo "lintian:"
@@ -46,6 +55,59 @@ sed 's/^/  /' "$work/lintian.txt"
 # driver and the level tool are programs, not games, so they are in /usr/bin.
 unexplained=$(grep -E '^[EW]: ' "$work/lintian.txt" | grep -v ': package-section-games-but-has-usr-bin$' || true)
 [ -z "$unexplained" ] || fail "lintian: $unexplained"
+
+# The licence: the copyright file's paragraph for every file says MIT, and
+# the MIT text is there in full.
+copyright=$work/root/usr/share/doc/varnastelle/copyright
+[ -f "$copyright" ] || fail "the package has no copyright file"
+files_all_licence=$(awk 'BEGIN { RS = "" } /(^|\n)Files: \*\n/' "$copyright" | sed -n 's/^License: //p')
+[ "$files_all_licence" = MIT ] || fail "the copyright file's 'Files: *' paragraph says License: '$files_all_licence', not MIT"
+awk 'BEGIN { RS = "" } /^License: MIT\n/' "$copyright" | grep -q 'Permission is hereby granted, free of charge' ||
+    fail "the copyright file has no License: MIT paragraph with the licence's text"
+echo "copyright: every file under the MIT licence, its text in full"
+
+# No placeholder domain: not in the control fields, not in any file (the
+# compressed changelog and manual pages read through zcat).
+placeholder='example\.(org|com|net)'
+dpkg-deb -f "$deb" >"$work/control"
+grep -Eiq "$placeholder" "$work/control" && fail "the control fields name a placeholder domain: $(grep -Ei "$placeholder" "$work/control")"
+while IFS= read -r -d '' file; do
+    case "$file" in *.gz) reader=(zcat) ;; *) reader=(cat) ;; esac
+    grep -Eaiq "$placeholder" < <("${reader[@]}" "$file") && fail "${file#"$work/root"} names a placeholder domain"
+done < <(find "$work/root" -type f -print0)
+echo "no placeholder domain in the control fields or in any of $(find "$work/root" -type f | wc -l) files"
+
+# Dependencies: each floor dpkg-shlibdeps gave is no newer than the oldest of
+# the systems the README says the package installs on (Debian 12 and 13,
+# Ubuntu 22.04 and 24.04) has. Ubuntu 22.04 is the oldest in every one:
+# glibc 2.35, the GCC 12 runtime, SDL 2.0.20, libpng 1.6.37, libX11 1.7.5.
+# (On Ubuntu 24.04 and Debian 13, libpng16-16t64 provides libpng16-16.)
+# A floor above its ceiling, or a library that is not in the table, fails:
+# either the README changes with it, or the code that raised it does.
+declare -A ceiling=(
+    [libc6]=2.35
+    [libgcc-s1]=12
+    [libstdc++6]=12
+    [libsdl2-2.0-0]=2.0.20
+    [libpng16-16]=1.6.37
+    [libx11-6]=2:1.7.5
+)
+depends=$(dpkg-deb -f "$deb" Depends)
+[ -n "$depends" ] || fail "the package has no Depends field"
+IFS=',' read -ra relations <<<"$depends"
+relation_pattern='^([a-z0-9.+-]+)( \((>=|=) ([^)]+)\))?$'
+for relation in "${relations[@]}"; do
+    relation=$(echo "$relation" | sed 's/^ *//; s/ *$//')
+    [[ $relation =~ $relation_pattern ]] ||
+        fail "Depends: '$relation' is not one package with at most a floor"
+    name=${BASH_REMATCH[1]} floor=${BASH_REMATCH[4]}
+    [ -n "${ceiling[$name]:-}" ] ||
+        fail "Depends: $name is new: check which version of it each system the README names has, then add it to the table"
+    if [ -n "$floor" ] && ! dpkg --compare-versions "$floor" le "${ceiling[$name]}"; then
+        fail "Depends: $name (>= $floor) is newer than ${ceiling[$name]}, which Ubuntu 22.04 has and the README promises"
+    fi
+    echo "depends: $name ${floor:+>= $floor }(at most ${ceiling[$name]})"
+done
 
 # ---- 2. installed
 if [ "$(id -u)" != 0 ]; then

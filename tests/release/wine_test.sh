@@ -50,9 +50,12 @@ windows_path() { echo "Z:${1//\//\\}"; }
 game="$work/Spiele für Jörg"
 mkdir -p "$game" "$work/elsewhere"
 (cd "$game" && unzip -q "$zip") || fail "cannot unpack $zip"
-for f in varnastelle.exe README.txt varna/tarn.gfx varna/LEV0.dat varna/LEV15.dat; do
+for f in varnastelle.exe README.txt LICENSE.txt LICENSES.txt varna/tarn.gfx varna/LEV0.dat varna/LEV15.dat; do
     [ -f "$game/$f" ] || fail "the zip lacks $f"
 done
+# The game's licence, as Notepad reads it: MIT, every line ended by CR LF.
+grep -q '^MIT License' "$game/LICENSE.txt" || fail "LICENSE.txt is not the MIT licence"
+[ "$(grep -c $'\r$' "$game/LICENSE.txt")" = "$(wc -l <"$game/LICENSE.txt")" ] || fail "LICENSE.txt has lines without CR LF"
 EXE=$game/varnastelle.exe
 
 # What Windows' Explorer shows of the exe: its icon (drawn from the logo,
