@@ -16,6 +16,12 @@ run_suite() {  # build-dir, extra cmake options...
   (cd "$dir" && ctest --output-on-failure -j"$jobs")
 }
 
+# The packages the tests make are packaged by no one: unless a packager is
+# named (DEBEMAIL or EMAIL), their Maintainer field says so, at an address
+# of the reserved .invalid domain, which no mail ever reaches.
+if [ -z "${DEBEMAIL:-}${EMAIL:-}" ]; then
+    export DEBFULLNAME="Varnastelle test build" DEBEMAIL="test-build@varnastelle.invalid"
+fi
 echo "== release files"
 "$top/scripts/release.sh" "$top/build-release/dist"
 echo "== tests"
