@@ -7,8 +7,9 @@
 #
 # SDL2 and libpng are built from the distribution's source packages
 # (apt-get source) with their own CMake and cmake/mingw-w64-x86_64.cmake, and
-# kept in ${XDG_CACHE_HOME:-~/.cache}/varnastelle/ under their versions, so
-# only the first build pays for them (about 3 minutes for SDL2 on 2 cores).
+# kept in ${XDG_CACHE_HOME:-~/.cache}/varnastelle/ under their versions, the
+# compiler's and a hash of their build options, so only the first build pays
+# for them (about 40 s for SDL2 with -j6) and a change of options builds afresh.
 #
 # usage: build-windows.sh [BUILD-DIR [ZIP-FOLDER]]
 #   BUILD-DIR   default build-windows at the top (the game's cross build, and
@@ -31,10 +32,12 @@ cache=${XDG_CACHE_HOME:-$HOME/.cache}/varnastelle
 # cache; prints the installed prefix. The source of the installed native
 # DEV-PACKAGE is taken when apt can fetch it, else the newest one it can
 # (an archive may list a version whose files it does not hold). A prefix
-# with its .done mark is taken as it is.
+# with its .done mark is taken as it is; its name holds a hash of the CMake
+# options and of the toolchain file, so that other options never reuse it.
 cross_build_library() {
     local package=$1 dev_package=$2 name=$3; shift 3
-    local installed listed candidates=() version
+    local installed listed candidates=() version options_hash
+    options_hash=$({ printf '%s\n' "$@"; cat "$toolchain"; } | sha256sum | cut -c1-10)
     installed=$(dpkg-query -W -f='${source:Version}' "$dev_package" 2>/dev/null || true)
     listed=$(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -Vru)
     [ -n "$listed" ] || { echo "build-windows.sh: apt knows no source of $package" >&2; exit 1; }
@@ -42,7 +45,7 @@ cross_build_library() {
     for version in $listed; do [ "$version" = "$installed" ] || candidates+=("$version"); done
     local prefix
     for version in "${candidates[@]}"; do
-        prefix=$cache/$name-$version-mingw-w64-x86_64-gcc$compiler_version
+        prefix=$cache/$name-$version-mingw-w64-x86_64-gcc$compiler_version-$options_hash
         if [ -f "$prefix/.done" ]; then
             echo "$prefix"
             return
@@ -59,15 +62,17 @@ cross_build_library() {
         find "$work" -mindepth 1 -delete
     done
     [ -n "$source_version" ] || { cat "$work/source.log" >&2; exit 1; }
-    prefix=$cache/$name-$source_version-mingw-w64-x86_64-gcc$compiler_version
+    prefix=$cache/$name-$source_version-mingw-w64-x86_64-gcc$compiler_version-$options_hash
     echo "Building $name $source_version for Windows (once; kept in $prefix)" >&2
     local source
     source=$(find "$work" -mindepth 1 -maxdepth 1 -type d | head -n 1)
     rm -rf "$prefix"
+    local started=$SECONDS
     cmake -S "$source" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$work/configure.log" 2>&1 ||
         { tail -n 30 "$work/configure.log" >&2; exit 1; }
     cmake --build "$work/build" -j"$jobs" >"$work/build.log" 2>&1 || { tail -n 30 "$work/build.log" >&2; exit 1; }
+    echo "Configured and built $name $source_version in $(( SECONDS - started )) s with -j$jobs" >&2
     cmake --install "$work/build" >"$work/install.log" 2>&1 || { tail -n 30 "$work/install.log" >&2; exit 1; }
     # The licences of what is linked into the exe, for the zip.
     mkdir -p "$prefix/licence"
@@ -81,10 +86,25 @@ cross_build_library() {
 
 mkdir -p "$cache"
 # Only what the game uses: video, audio (the disk and dummy drivers stay
-# for tests), events, timers, threads; no joysticks, haptics or sensors.
+# for tests), events, timers, threads, and the game controllers: XInput
+# (Xbox pads; SDL loads its DLL when it starts), DirectInput and raw input
+# (other pads), HIDAPI (PlayStation and Switch pads; SDL's CMake offers its
+# virtual joysticks, which the window's test pad needs, only with it). No
+# haptics (the game never rumbles a pad) and no sensors: SDL's game
+# controllers need neither.
 sdl=$(cross_build_library libsdl2 libsdl2-dev sdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
-    -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF)
+    -DSDL_JOYSTICK=ON -DSDL_XINPUT=ON -DSDL_DIRECTX=ON -DSDL_HIDAPI=ON -DSDL_HIDAPI_JOYSTICK=ON \
+    -DSDL_HIDAPI_LIBUSB=OFF -DSDL_VIRTUAL_JOYSTICK=ON \
+    -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF)
+# SDL's CMake quietly leaves out a driver whose headers it cannot find: the
+# build must hold every joystick driver named above.
+sdl_config=$sdl/include/SDL2/SDL_config.h
+for driver in SDL_JOYSTICK_XINPUT SDL_JOYSTICK_DINPUT SDL_JOYSTICK_RAWINPUT SDL_JOYSTICK_HIDAPI SDL_JOYSTICK_VIRTUAL; do
+    grep -q "^#define $driver 1" "$sdl_config" ||
+        { echo "build-windows.sh: SDL2 in $sdl was built without $driver" >&2; exit 1; }
+done
+! grep -q '^#define SDL_JOYSTICK_DISABLED' "$sdl_config" ||
+    { echo "build-windows.sh: SDL2 in $sdl was built without joysticks" >&2; exit 1; }
 mingw_lib=/usr/x86_64-w64-mingw32/lib
 mingw_include=/usr/x86_64-w64-mingw32/include
 png=$(cross_build_library libpng1.6 libpng-dev libpng -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \

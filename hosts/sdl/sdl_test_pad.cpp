@@ -92,6 +92,11 @@ void TestPad::writeDone() {
     if (std::FILE* file = std::fopen(temporary.c_str(), "w")) {
         std::fprintf(file, "%d\n", linesDone);
         std::fclose(file);
+#ifdef _WIN32
+        // Windows' rename never replaces a file: the old count goes first
+        // (a test that looks meanwhile finds none and looks again).
+        std::remove(done.c_str());
+#endif
         std::rename(temporary.c_str(), done.c_str());
     }
 }

@@ -16,6 +16,12 @@
 #    Esc: exit code 0.
 # 4. With a logo picture holding the bad number "7x": the message box, and
 #    after Enter the exit code of the run-time error, 106.
+# 5. A gamepad alone, no key typed: SDL's virtual controller inside the
+#    exe, through the window's test pad hook (VARNASTELLE_TEST_PAD, a file
+#    of pad events, tests/window/pad_lib.sh), plugged in once the menu is
+#    up. A through the menu, the logo, the credits and the level card into
+#    play; the d-pad moves the cursor block; Back and Start held together
+#    quit: the farewell line, exit code 0. No run says it has no gamepads.
 #
 # usage: wine_test.sh ZIP VERSION   (FIXTURES and SHOTS in the environment,
 # as the window tests have them)
@@ -24,10 +30,14 @@
 # are sure where `import -window` may give black frames; keys in the first
 # second or two after the window maps may be lost, so nothing is typed
 # before the menu is on a shot.
+# Every outside program the test runs has a deadline of its own: one that
+# overruns it ends the test at once, naming the program (xvfb_lib's
+# bounded, which also bounds the X and ImageMagick tools).
 zip=${1:?the zip of the Windows release}
 version=${2:?the version}
 export VARNASTELLE=$zip
 . "$(dirname "$0")/../window/xvfb_lib.sh"
+
 
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
@@ -38,7 +48,9 @@ export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export LC_ALL=C.UTF-8
 mkdir -p "$HOME"
 stop_wine() {
-    "$wineserver" -k 2>/dev/null || true
+    local status=0
+    timeout -k 5 30 "$wineserver" -k 2>/dev/null || status=$?
+    [ "$status" != 124 ] && [ "$status" != 137 ] || echo "wineserver -k did not finish within 30 s" >&"$test_stderr"
     cleanup
 }
 trap stop_wine EXIT
@@ -49,7 +61,7 @@ windows_path() { echo "Z:${1//\//\\}"; }
 # A folder as a player's may be named: blanks and letters beyond ASCII.
 game="$work/Spiele für Jörg"
 mkdir -p "$game" "$work/elsewhere"
-(cd "$game" && unzip -q "$zip") || fail "cannot unpack $zip"
+(cd "$game" && bounded 60 unzip -q "$zip") || fail "cannot unpack $zip"
 for f in varnastelle.exe README.txt LICENSE.txt LICENSES.txt varna/tarn.gfx varna/LEV0.dat varna/LEV15.dat; do
     [ -f "$game/$f" ] || fail "the zip lacks $f"
 done
@@ -60,35 +72,37 @@ EXE=$game/varnastelle.exe
 
 # What Windows' Explorer shows of the exe: its icon (drawn from the logo,
 # in the sizes of make_icon's .ico) and its version.
-wrestool -x -t14 "$EXE" >"$work/exe-icon.ico" 2>/dev/null || fail "the exe carries no icon"
+bounded 30 wrestool -x -t14 "$EXE" >"$work/exe-icon.ico" 2>/dev/null || fail "the exe carries no icon"
 icon_sizes=$(identify -format '%w ' "$work/exe-icon.ico" | sed 's/ $//')
 [ "$icon_sizes" = "16 24 32 48 64 256" ] || fail "the exe's icon has the sizes '$icon_sizes'"
 convert "$work/exe-icon.ico[2]" "$SHOTS/exe-icon-32.png"
 convert "$work/exe-icon.ico[3]" "$SHOTS/exe-icon-48.png"
-version_info=$(wrestool -x --raw -t16 "$EXE" | tr -d '\0' | strings -n 3)
+version_info=$(bounded 30 wrestool -x --raw -t16 "$EXE" | tr -d '\0' | strings -n 3)
 for field in "FileVersion$version" "ProductVersion$version" "ProductNameVarnastelle" "OriginalFilenamevarnastelle.exe"; do
     grep -q "^$field" <<<"$version_info" || fail "the exe's version information lacks $field"
 done
 # A program of the window kind: no console window opens beside it.
-subsystem=$(x86_64-w64-mingw32-objdump -p "$EXE" | sed -n 's/^Subsystem[[:space:]]*//p')
+subsystem=$(bounded 30 x86_64-w64-mingw32-objdump -p "$EXE" | sed -n 's/^Subsystem[[:space:]]*//p')
 [[ "$subsystem" == *"(Windows GUI)" ]] || fail "the exe is not a GUI program: subsystem $subsystem"
 echo "the exe: a GUI program, icon of $icon_sizes pixels, version $version"
 
 start_xvfb
 started=$(date +%s)
-"$wine" wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot failed: $(tail -n 5 "$work/wineboot.log")"
+bounded 120 "$wine" wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot failed: $(tail -n 5 "$work/wineboot.log")"
 echo "wineboot --init took $(( $(date +%s) - started )) s"
 
-version_line=$(cd "$work/elsewhere" && "$wine" "$EXE" --version 2>"$work/stderr") || fail "--version failed"
+version_line=$(cd "$work/elsewhere" && bounded 60 "$wine" "$EXE" --version 2>"$work/stderr") || fail "--version failed"
 version_line=${version_line%$'\r'}
 [ "$version_line" = "varnastelle $version" ] || fail "--version printed '$version_line', not 'varnastelle $version'"
 
 # start_exe [OPTION]...: the exe from $work/elsewhere, recording its sound
-# into $work/speaker.raw; waits for its window (WIN, at WIN_X, WIN_Y).
+# into $work/speaker.raw; waits for its window (WIN, at WIN_X, WIN_Y). No
+# run of the exe outlives its deadline (exit code 124 then).
+exe_deadline=240
 start_exe() {
     rm -f "$work/speaker.raw"
     (cd "$work/elsewhere" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$(windows_path "$work/speaker.raw")" \
-        "$wine" "$EXE" "$@" >"$work/stdout" 2>"$work/stderr") &
+        timeout -k 5 "$exe_deadline" "$wine" "$EXE" "$@" >"$work/stdout" 2>"$work/stderr") &
     game_pid=$!
     WIN=
     for _ in $(seq 600); do  # Wine starts slowly on a loaded machine: up to 60 s
@@ -101,11 +115,23 @@ start_exe() {
     WIN_X=$(xwininfo -id "$WIN" | sed -n 's/.*Absolute upper-left X: *//p')
     WIN_Y=$(xwininfo -id "$WIN" | sed -n 's/.*Absolute upper-left Y: *//p')
     xdotool mousemove 0 0  # the pointer off the window
-    xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN" 2>/dev/null || true
+    # Focused, if Wine says so within 10 s; typed keys are checked on shots.
+    timeout 10 xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN" 2>/dev/null || true
+}
+# exe_ended SECONDS: the exe must end within that time; its exit code is
+# then in $exit_code, and its complaints about the gamepads are none.
+exe_ended() {
+    wait_for_exit "$1"
+    [ "$exit_code" != 124 ] && [ "$exit_code" != 137 ] || fail "wine: the exe ran past its deadline of $exe_deadline s"
+    ! grep -a "gamepad\|test pad" "$work/stderr" >"$work/pad-complaints" ||
+        fail "the exe complained about its gamepads: $(head -n 3 "$work/pad-complaints")"
 }
 
-# shoot NAME: the root window cut to the game's window.
+# shoot NAME: the root window cut to the game's window. A game that ended,
+# or whose window went away, fails the test there.
 shoot() {
+    kill -0 "$game_pid" 2>/dev/null || fail "the exe ended while the test waited for its window to show $1"
+    xwininfo -id "$WIN" >/dev/null 2>&1 || fail "the exe's window went away while the test waited for it to show $1"
     import -window root -crop "1280x960+$WIN_X+$WIN_Y" +repage "$SHOTS/$1.png" 2>/dev/null || return 1
     convert "$SHOTS/$1.png" -depth 8 "rgb:$work/$1.rgb"
     WIDTH=1280
@@ -150,7 +176,7 @@ small_logo_shown() {
 }
 retry 100 small_logo_shown || fail "play: the small logo's lettering is not as tarn.gfx draws it (see $SHOTS/play0.png)"
 keys Escape
-wait_for_exit 60
+exe_ended 60
 [ "$exit_code" = 0 ] || fail "Esc ended the exe with exit code $exit_code, not 0"
 grep -q "^Thank You for playing Varnastelle" "$work/stdout" || fail "no farewell line on standard output"
 
@@ -176,12 +202,12 @@ shot_file=$(saved_png)
 [ "$(identify -format %wx%h "$shot_file")" = 640x480 ] || fail "the saved picture is not 640x480"
 cp "$shot_file" "$SHOTS/print-screen.png"
 keys Escape
-wait_for_exit 60
+exe_ended 60
 [ "$exit_code" = 0 ] || fail "the fixture game ended with exit code $exit_code, not 0"
 # The first stretch of sound in the recording: about 5 ms of a square wave
 # of 300 Hz (44100 / 600 = 73.5 samples each side of zero).
 [ -s "$work/speaker.raw" ] || fail "nothing was recorded"
-od -An -v -td2 -w2 "$work/speaker.raw" | awk '
+bounded 60 od -An -v -td2 -w2 "$work/speaker.raw" | awk '
     { v = $1 + 0 }
     over { next }
     v == 0 && len > 0 { over = 1; next }
@@ -218,9 +244,45 @@ box_drawn() {
 retry 100 box_drawn || fail "the message box shows nothing (see $SHOTS/error-box.png)"
 grep -q '^Runtime error 106: invalid numeric format "7x"' "$work/stderr" || fail "stderr lacks the run-time error 106"
 kill -0 "$game_pid" 2>/dev/null || fail "the exe ended before the message box was dismissed"
-xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box" 2>/dev/null || true
+timeout 10 xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box" 2>/dev/null || true
 xdotool key Return
-wait_for_exit 60
+exe_ended 60
 [ "$exit_code" = 106 ] || fail "the exe ended with exit code $exit_code, not 106"
 echo "message box ${box_size}; exit code $exit_code"
+
+# ---- 5. a gamepad alone: SDL's virtual controller inside the exe
+. "$(dirname "$0")/../window/pad_lib.sh"
+pad_file=$work/pad
+: >"$pad_file"
+# Wine hands the exe the environment, the file by its drive letter path.
+# SDL passes a controller's events on only while the window has the focus,
+# as a player's would have it (start_exe gives it, as for the keys).
+export VARNASTELLE_TEST_PAD=$(windows_path "$pad_file")
+start_exe --drive-c "$(windows_path "$FIXTURES/window")"
+retry 300 menu_shown menu4 || fail "the settings menu did not appear (gamepad)"
+pad attach "wait 200"
+tap a
+title() {  # the fixture's small logo in the top-left corner, and no menu
+    shoot title && [ "$(convert "$SHOTS/title.png" -crop 100x60+0+0 -colorspace gray -format '%[fx:int(mean*100)]' info:)" -gt 5 ] &&
+        [ "$(cell_ink title 32 2)" = 0 ]
+}
+retry 100 title || { pad_idle; fail "the pad's A did not leave the menu for the logo (see $SHOTS/title.png)"; }
+tap a
+tap a
+tap a
+retry 100 board_shown pad-play || { pad_idle; fail "the pad's A did not lead into play (see $SHOTS/pad-play.png)"; }
+read -r row col < <(find_cursor pad-play) || fail "pad-play: no cursor block on the board"
+start="row $row, column $col"
+if [ "$col" -gt 1 ]; then tap dpleft; col=$(( col - 1 )); else tap dpright; col=$(( col + 1 )); fi
+if [ "$row" -gt 1 ]; then tap dpup; row=$(( row - 1 )); else tap dpdown; row=$(( row + 1 )); fi
+# The exe counts the lines it carried out in the file's .done beside it.
+pad_idle
+pad_moved() { shoot pad-moved && [ "$(find_cursor pad-moved)" = "$row $col" ]; }
+retry 100 pad_moved || fail "the d-pad left the cursor block at $(find_cursor pad-moved), not at row $row, column $col"
+echo "the pad: A into play, the d-pad moved the cursor block from $start to row $row, column $col"
+pad "press back" "press start" "wait 800" "release start" "release back"
+exe_ended 60
+[ "$exit_code" = 0 ] || fail "Back and Start held ended the exe with exit code $exit_code, not 0"
+grep -q "^Thank You for playing Varnastelle" "$work/stdout" || fail "Back and Start held: no farewell line on standard output"
+echo "the pad: Back and Start held quit, exit code 0"
 echo PASS

@@ -16,6 +16,7 @@
 # the board as the window last showed it, the quit.
 . "$(dirname "$0")/xvfb_lib.sh"
 . "$(dirname "$0")/board_lib.sh"
+. "$(dirname "$0")/pad_lib.sh"
 
 start_xvfb
 pad_file=$work/pad
@@ -23,15 +24,6 @@ pad_file=$work/pad
 # No window of the test's has the focus for sure: SDL is to pass the
 # controller's events on all the same.
 export VARNASTELLE_TEST_PAD=$pad_file SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1
-pad() { printf '%s\n' "$@" >>"$pad_file"; }
-tap() { pad "press $1" "wait 80" "release $1" "wait 80"; }
-# pad_idle: the window has carried out every line given so far.
-pad_idle() {
-    local total
-    total=$(wc -l <"$pad_file")
-    pad_done() { [ "$(cat "$pad_file.done" 2>/dev/null)" = "$total" ]; }
-    retry 200 pad_done || fail "the test pad did not carry out its $total lines"
-}
 # ticks_of NAME: the length of the time bar's marker in a shot, which grows
 # at every tick (the play screen is drawn at each).
 ticks_of() { convert "$SHOTS/$1.png" -crop 1x720+1021+200 +repage txt:- | grep -c '#0000AA' || true; }
