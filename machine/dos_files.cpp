@@ -6,8 +6,10 @@
 #include <system_error>
 #include <vector>
 
+#include "machine/file_limits.h"
 #include "machine/host_paths.h"
 #include "machine/machine.h"
+#include "machine/regular_file.h"
 
 // DOS names are mapped onto the host's folders here:
 //
@@ -31,7 +33,10 @@
 // - A missing folder, or a file where a folder is named, is error 3; a
 //   missing file is error 2, and so is a name that names no file at all (an
 //   empty name, or one that ends in a separator); a folder where the file is
-//   named (".." included) is error 5, access denied.
+//   named (".." included) is error 5, access denied. So is anything else
+//   that is not a regular file (a FIFO, a device) and a file larger than any
+//   data file (file_limits.h): the game takes them as files it cannot open,
+//   and never waits on one nor reads without end.
 // - A name ends at a NUL character, as DOS names do.
 
 namespace fs = std::filesystem;
@@ -116,10 +121,16 @@ void requireOpen(const TextFile& file) {
 }
 
 // The next block of a host file. A read that fails is run-time error 100,
-// given when the first byte the read was to give is wanted.
+// given when the first byte the read was to give is wanted; so is a block
+// that goes beyond a data file's size, of a file that has grown since it was
+// opened (or that says it has no size, as the system's own files do).
 void readBlock(TextFile& file) {
     const size_t count = std::fread(file.block.data(), 1, file.block.size(), file.handle);
     if (count == 0 && std::ferror(file.handle)) runtimeError(errorDiskRead, "disk read error: " + file.dosName);
+    file.bytesRead += count;
+    if (file.bytesRead > maxDataFileBytes) {
+        runtimeError(errorDiskRead, "disk read error: " + file.dosName + ": longer than " + sizeText(maxDataFileBytes));
+    }
     file.unread = std::span<const uint8_t>(file.block.data(), count);
 }
 
@@ -138,6 +149,7 @@ void detach(TextFile& file) {
     file.handle = nullptr;
     file.inMemory = false;
     file.unread = {};
+    file.bytesRead = 0;
     file.peeked = -2;
 }
 
@@ -225,19 +237,24 @@ TextFile::~TextFile() {
     if (handle != nullptr) std::fclose(handle);
 }
 
-int tryOpenTextFile(TextFile& file, const std::string& dos_name) {
+namespace {
+
+// The open of both: the DOS error, and what the host said beyond it.
+int openHostFile(TextFile& file, const std::string& dos_name, std::string& reason) {
     detach(file);  // opening again starts afresh
     file.dosName = dos_name.substr(0, 79);
     const ResolvedPath resolved = resolveDosPath(file.dosName);
     if (resolved.error != 0) return resolved.error;
-    errno = 0;
-    file.handle = std::fopen(resolved.hostPath.c_str(), "rb");
-    if (file.handle != nullptr) {
+    RegularFile opened = openRegularFile(resolved.hostPath, maxDataFileBytes);
+    if (opened.handle != nullptr) {
+        file.handle = opened.handle;
         // The file's own block is the only buffer.
         std::setvbuf(file.handle, nullptr, _IONBF, 0);
         return 0;
     }
-    switch (errno) {
+    reason = opened.reason;
+    if (opened.refusal != RegularFile::Refusal::system) return errorFileAccessDenied;
+    switch (opened.systemError) {
         case ENOENT: return errorFileNotFound;
         case ENOTDIR: return errorPathNotFound;
         case EMFILE:
@@ -246,9 +263,20 @@ int tryOpenTextFile(TextFile& file, const std::string& dos_name) {
     }
 }
 
+}  // namespace
+
+int tryOpenTextFile(TextFile& file, const std::string& dos_name) {
+    std::string reason;
+    return openHostFile(file, dos_name, reason);
+}
+
 void openTextFile(TextFile& file, const std::string& dos_name) {
-    const int error = tryOpenTextFile(file, dos_name);
-    if (error != 0) runtimeError(error, std::string(errorDescription(error)) + ": " + file.dosName);
+    std::string reason;
+    const int error = openHostFile(file, dos_name, reason);
+    if (error != 0) {
+        runtimeError(
+            error, std::string(errorDescription(error)) + ": " + file.dosName + (reason.empty() ? "" : ": " + reason));
+    }
 }
 
 void openTextBytes(TextFile& file, const std::string& dos_name, std::span<const uint8_t> bytes) {

@@ -1,14 +1,21 @@
 #include "machine/dos_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "machine/file_limits.h"
 #include "machine/machine.h"
 #include "unit/test_host.h"
 
@@ -141,6 +148,103 @@ TEST_F(DosFilesTest, HostNamesBeyondAsciiAreTakenByteForByte) {
         EXPECT_EQ(openAndRead(c.dosName).contents, "found") << c.dosName;
         EXPECT_EQ(openAndRead("c:\\varna\\missing.txt").error, errorFileNotFound);
     }
+}
+
+// Opens the FIFO for writing whenever something waits to read it, so that an
+// open that waits for a writer comes back (and fails the test) instead of
+// hanging it.
+class FifoWriter {
+public:
+    explicit FifoWriter(std::filesystem::path fifo)
+        : fifo_(std::move(fifo)), thread_([this] {
+              while (!done_) {
+                  // Fails (ENXIO) while no one has the FIFO open for reading.
+                  const int descriptor = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK);
+                  if (descriptor >= 0) ::close(descriptor);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              }
+          }) {}
+    ~FifoWriter() {
+        done_ = true;
+        thread_.join();
+    }
+
+private:
+    std::filesystem::path fifo_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+// What is no regular file, or larger than any data file, opens as a file
+// that cannot be opened: error 5, and a reason after the name. A FIFO would
+// otherwise wait for a writer that never comes, and /dev/zero never ends.
+TEST_F(DosFilesTest, OnlyRegularFilesOfADataFilesSizeOpen) {
+    const std::filesystem::path folder = testOutputPath("special-files");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    setDriveC(folder.string());
+    ASSERT_EQ(::mkfifo((folder / "fifo.dat").c_str(), 0600), 0);
+    const FifoWriter writer(folder / "fifo.dat");
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.gfx");
+    std::filesystem::create_directory(folder / "real");
+    std::filesystem::create_directory_symlink(folder / "real", folder / "folder.dat");
+    // Sparse: they take no room on the disk.
+    auto sized = [&](const char* name, uint64_t size) {
+        std::ofstream(folder / name, std::ios::binary).put('7');
+        std::filesystem::resize_file(folder / name, size);
+    };
+    sized("largest.gfx", maxDataFileBytes);
+    sized("huge.gfx", maxDataFileBytes + 1);
+    sized("gigabytes.dat", uint64_t{8} << 30);
+
+    struct Case {
+        const char* name;
+        int error;
+        const char* message;  // of openTextFile; empty when it opens
+    };
+    const Case cases[] = {
+        {"c:\\fifo.dat", 5, "Runtime error 005: file access denied: c:\\fifo.dat: not a regular file"},
+        {"c:\\zero.gfx", 5, "Runtime error 005: file access denied: c:\\zero.gfx: not a regular file"},
+        {"c:\\folder.dat", 5, "Runtime error 005: file access denied: c:\\folder.dat"},
+        {"c:\\huge.gfx", 5, "Runtime error 005: file access denied: c:\\huge.gfx: larger than 16 MiB"},
+        {"c:\\gigabytes.dat", 5, "Runtime error 005: file access denied: c:\\gigabytes.dat: larger than 16 MiB"},
+        {"c:\\largest.gfx", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextFile file;
+        EXPECT_EQ(tryOpenTextFile(file, c.name), c.error);
+        EXPECT_EQ(file.handle == nullptr, c.error != 0);
+        if (c.error == 0) {
+            // Then 16 MiB less one byte of NULs, all skipped, to the very end.
+            EXPECT_EQ(readInteger(file), 7);
+            EXPECT_EQ(readInteger(file), 0);
+            EXPECT_TRUE(atEndOfFile(file));
+            closeTextFile(file);
+            continue;
+        }
+        const ProgramExit exit = exitOf([&] { openTextFile(file, c.name); });
+        EXPECT_EQ(exit.code, c.error);
+        EXPECT_EQ(exit.message, c.message);
+    }
+}
+
+// A file that grows beyond a data file's size after it was opened stops
+// the reading with error 100 where the bound is passed.
+TEST_F(DosFilesTest, AFileThatGrowsPastTheBoundIsADiskReadError) {
+    const std::filesystem::path folder = testOutputPath("growing-file");
+    std::filesystem::create_directories(folder);
+    setDriveC(folder.string());
+    std::filesystem::remove(folder / "grows.gfx");
+    std::ofstream(folder / "grows.gfx", std::ios::binary).put('7');
+    std::filesystem::resize_file(folder / "grows.gfx", maxDataFileBytes);
+    TextFile file;
+    ASSERT_EQ(tryOpenTextFile(file, "c:\\grows.gfx"), 0);
+    std::filesystem::resize_file(folder / "grows.gfx", maxDataFileBytes + 4096);
+    EXPECT_EQ(readInteger(file), 7);
+    const ProgramExit exit = exitOf([&] { readInteger(file); });
+    EXPECT_EQ(exit.code, 100);
+    EXPECT_EQ(exit.message, "Runtime error 100: disk read error: c:\\grows.gfx: longer than 16 MiB");
 }
 
 TEST_F(DosFilesTest, NamesWithoutADriveAreRelativeToTheCurrentFolder) {
