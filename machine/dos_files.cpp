@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -13,6 +14,10 @@
 
 // DOS names are mapped onto the host's folders here:
 //
+// - A DOS name is in the PC's characters, as the player types it; each
+//   component reaches the host as UTF-8 (host_paths.h), so that "c:\varnä\"
+//   typed in the menu (ä is character 132) is the folder varnä. A name on
+//   disk that holds a character the PC lacks cannot be named.
 // - "X:" at the start names drive X, in either case. Only drive C exists; it
 //   is a host folder. Any other drive, like any letter-less "1:", fails with
 //   error 3 (path not found), which is what the DOS open call reports for a
@@ -28,8 +33,9 @@
 //   of drive C's folder. In a relative name ".." goes up from the current
 //   folder as the host does it.
 // - Each component is taken exactly when it exists, otherwise the folder is
-//   searched for a name equal to it without regard to the case of the letters
-//   A..Z (the first such name in byte order when several differ in case only).
+//   searched for a name equal to it, in the PC's characters, without regard
+//   to the case of the letters A..Z (the first such name in byte order when
+//   several differ in case only).
 // - A missing folder, or a file where a folder is named, is error 3; a
 //   missing file is error 2, and so is a name that names no file at all (an
 //   empty name, or one that ends in a separator); a folder where the file is
@@ -63,24 +69,27 @@ Kind kindOf(const fs::path& path) {
     return fs::is_directory(status) ? Kind::folder : Kind::file;
 }
 
-// The entry of `folder` that the component stands for, and what it is:
-// itself when it exists, else the first entry that equals it without regard
-// to case; an empty name when there is none.
+// The entry of `folder` that the component (in PC characters) stands for,
+// by its host name (UTF-8), and what it is: itself when it exists, else the
+// first entry that equals it without regard to case; an empty name when
+// there is none.
 struct Match {
     std::string name;
     Kind kind = Kind::missing;
 };
 
 Match matchComponent(const fs::path& folder, const std::string& component) {
-    const Kind exact = kindOf(folder / hostPath(component));
-    if (exact != Kind::missing) return {component, exact};
+    const std::string host_name = hostText(component);
+    const Kind exact = kindOf(folder / hostPath(host_name));
+    if (exact != Kind::missing) return {host_name, exact};
     std::error_code error;
     fs::directory_iterator entries(folder, error);
     if (error) return {};
     std::vector<std::string> candidates;
     for (const fs::directory_entry& entry : entries) {
         std::string name = utf8Path(entry.path().filename());
-        if (sameWithoutCase(name, component)) candidates.push_back(std::move(name));
+        const std::optional<std::string> as_typed = pcText(name);
+        if (as_typed && sameWithoutCase(*as_typed, component)) candidates.push_back(std::move(name));
     }
     if (candidates.empty()) return {};
     std::string name = *std::min_element(candidates.begin(), candidates.end());
@@ -227,7 +236,7 @@ ResolvedPath resolveDosPath(const std::string& dos_name) {
     if (last.empty()) return {utf8Path(here), errorFileNotFound};
     if (last == "." || last == "..") return {utf8Path(here), errorFileAccessDenied};
     const Match match = matchComponent(here, last);
-    if (match.name.empty()) return {utf8Path(here / hostPath(last)), errorFileNotFound};
+    if (match.name.empty()) return {utf8Path(here / hostPathOfDosName(last)), errorFileNotFound};
     const fs::path found = here / hostPath(match.name);
     if (match.kind == Kind::folder) return {utf8Path(found), errorFileAccessDenied};
     return {utf8Path(found), 0};

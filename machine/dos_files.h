@@ -2,7 +2,8 @@
 // game's own); "\" separates folders, each matched without regard to case
 // when no exact match exists; a name without a drive is relative to the
 // current folder, one starting with "/" is a host path as it stands. A name
-// is cut to its first 79 characters when it is opened. Only regular files of
+// is in the PC's characters (code page 437), as the player types it, and is
+// cut to its first 79 characters when it is opened. Only regular files of
 // at most maxDataFileBytes open (file_limits.h).
 #pragma once
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "machine/file_limits.h"
+#include "machine/host_paths.h"
 #include "machine/machine.h"
 #include "unit/test_host.h"
 
@@ -124,30 +125,56 @@ TEST_F(DosFilesTest, HostPathsAreTakenAsTheyStand) {
     EXPECT_EQ(openAndRead(fixturePath("dosfiles/Nowhere/File.TXT")).error, errorPathNotFound);
 }
 
-// Host names are UTF-8 strings, and on Linux any bytes: a folder of drive C
-// and the files in it are found by their names as they are, case folded
-// in A..Z only, and the host path comes back byte for byte.
-TEST_F(DosFilesTest, HostNamesBeyondAsciiAreTakenByteForByte) {
+// DOS names are in the PC's characters, as the player types them; host names
+// are UTF-8. Drive C itself is a host path, and on Linux may hold any bytes.
+TEST_F(DosFilesTest, DosNamesInPcCharactersFindHostNamesInUtf8) {
     const std::string base = testOutputPath("dos-names");
     struct Case {
-        std::string folder, file, dosName;
+        std::string driveC, folder, file;  // on the host, in UTF-8 (drive C: any bytes)
+        std::string dosName;               // in PC characters
+        int error;
     };
     const std::vector<Case> cases = {
-        {"Spiele \xc3\x9cn\xc3\xaf", "L\xc3\xa9v\xc3\xa9l.txt", "c:\\varna\\l\xc3\xa9v\xc3\xa9l.TXT"},
-        {"\xe6\x97\xa5\xe6\x9c\xac", "\xe2\x82\xac.dat", "c:\\VARNA\\\xe2\x82\xac.dat"},
-        {"bytes \xff\xfe", "\x81.txt", "c:\\varna\\\x81.txt"},  // not UTF-8: Linux keeps names as bytes
+        // e acute is 130; the letters A..Z in another case
+        {"Spiele \xc3\x9cn\xc3\xaf", "varna", "L\xc3\xa9v\xc3\xa9l.txt", "c:\\varna\\l\x82v\x82l.TXT", 0},
+        // the folder varnä (132), reached in capitals but for the a with diaeresis
+        {"\xe6\x97\xa5\xe6\x9c\xac", "varn\xc3\xa4", "LEV0.dat", "c:\\VARN\x84\\lev0.dat", 0},
+        // box drawing
+        {"box", "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97", "\xe2\x94\x82.dat", "c:\\\xc9\xcd\xbb\\\xb3.dat", 0},
+        // a Greek beta on disk is the PC's sharp s (225)
+        {"beta", "varna", "\xce\xb2.gfx", "c:\\varna\\\xe1.gfx", 0},
+        // the euro sign is not among the PC's characters: that file cannot be named
+        {"euro", "varna", "\xe2\x82\xac.dat", "c:\\varna\\?.dat", errorFileNotFound},
+        // a host name that is no UTF-8 cannot be named either; drive C can be anything
+        {"bytes \xff\xfe", "varna", "\x81.txt", "c:\\varna\\\x81.txt", errorFileNotFound},
+        // the UTF-8 bytes of a name, typed as PC characters, are other characters
+        {"utf8", "varn\xc3\xa4", "LEV0.dat", "c:\\varn\xc3\xa4\\LEV0.dat", errorPathNotFound},
     };
     for (const Case& c : cases) {
-        const std::string folder = base + "/" + c.folder;
-        std::filesystem::create_directories(folder + "/varna");
-        std::ofstream(folder + "/varna/" + c.file, std::ios::binary | std::ios::trunc) << "found";
-        setDriveC(folder);
+        SCOPED_TRACE(c.dosName);
+        const std::string drive = base + "/" + c.driveC;
+        const std::string folder = drive + "/" + c.folder;
+        std::filesystem::create_directories(hostPath(folder));
+        std::ofstream(hostPath(folder + "/" + c.file), std::ios::binary | std::ios::trunc) << "found";
+        setDriveC(drive);
         const ResolvedPath resolved = resolveDosPath(c.dosName);
-        EXPECT_EQ(resolved.error, 0) << c.dosName;
-        EXPECT_EQ(resolved.hostPath, folder + "/varna/" + c.file);
-        EXPECT_EQ(openAndRead(c.dosName).contents, "found") << c.dosName;
-        EXPECT_EQ(openAndRead("c:\\varna\\missing.txt").error, errorFileNotFound);
+        EXPECT_EQ(resolved.error, c.error);
+        const Opened opened = openAndRead(c.dosName);
+        EXPECT_EQ(opened.error, c.error);
+        if (c.error == 0) {
+            EXPECT_EQ(resolved.hostPath, folder + "/" + c.file);
+            EXPECT_EQ(opened.contents, "found");
+        }
     }
+}
+
+// A host name beyond ASCII, given as a DOS name, in a message: the PC's
+// characters as the host shows them, in UTF-8.
+TEST_F(DosFilesTest, MessagesNameDosNamesInUtf8) {
+    setDriveC(testOutputPath("dos-names"));
+    TextFile file;
+    const ProgramExit exit = exitOf([&] { openTextFile(file, "c:\\varn\x84\\LEV0.dat"); });
+    EXPECT_EQ(exit.message, "Runtime error 003: path not found: c:\\varn\xc3\xa4\\LEV0.dat");
 }
 
 // Opens the FIFO for writing whenever something waits to read it, so that an
@@ -384,7 +411,9 @@ TEST_F(ReadIntegerTest, AnythingElseIsRunTimeError106) {
         openWith(file, "  " + token + "\r\n");
         const ProgramExit exit = exitOf([&] { readInteger(file); });
         EXPECT_EQ(exit.code, 106);
-        EXPECT_EQ(exit.message, "Runtime error 106: invalid numeric format \"" + token + "\" in c:\\numbers.txt");
+        // The token's PC characters as the host shows them ("\xdb" is the full block).
+        EXPECT_EQ(exit.message,
+                  "Runtime error 106: invalid numeric format \"" + hostText(token) + "\" in c:\\numbers.txt");
     }
 }
 
