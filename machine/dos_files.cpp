@@ -3,14 +3,21 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
+#include "machine/file_limits.h"
 #include "machine/host_paths.h"
 #include "machine/machine.h"
+#include "machine/regular_file.h"
 
 // DOS names are mapped onto the host's folders here:
 //
+// - A DOS name is in the PC's characters, as the player types it; each
+//   component reaches the host as UTF-8 (host_paths.h), so that "c:\varnä\"
+//   typed in the menu (ä is character 132) is the folder varnä. A name on
+//   disk that holds a character the PC lacks cannot be named.
 // - "X:" at the start names drive X, in either case. Only drive C exists; it
 //   is a host folder. Any other drive, like any letter-less "1:", fails with
 //   error 3 (path not found), which is what the DOS open call reports for a
@@ -26,12 +33,16 @@
 //   of drive C's folder. In a relative name ".." goes up from the current
 //   folder as the host does it.
 // - Each component is taken exactly when it exists, otherwise the folder is
-//   searched for a name equal to it without regard to the case of the letters
-//   A..Z (the first such name in byte order when several differ in case only).
+//   searched for a name equal to it, in the PC's characters, without regard
+//   to the case of the letters A..Z (the first such name in byte order when
+//   several differ in case only).
 // - A missing folder, or a file where a folder is named, is error 3; a
 //   missing file is error 2, and so is a name that names no file at all (an
 //   empty name, or one that ends in a separator); a folder where the file is
-//   named (".." included) is error 5, access denied.
+//   named (".." included) is error 5, access denied. So is anything else
+//   that is not a regular file (a FIFO, a device) and a file larger than any
+//   data file (file_limits.h): the game takes them as files it cannot open,
+//   and never waits on one nor reads without end.
 // - A name ends at a NUL character, as DOS names do.
 
 namespace fs = std::filesystem;
@@ -58,24 +69,27 @@ Kind kindOf(const fs::path& path) {
     return fs::is_directory(status) ? Kind::folder : Kind::file;
 }
 
-// The entry of `folder` that the component stands for, and what it is:
-// itself when it exists, else the first entry that equals it without regard
-// to case; an empty name when there is none.
+// The entry of `folder` that the component (in PC characters) stands for,
+// by its host name (UTF-8), and what it is: itself when it exists, else the
+// first entry that equals it without regard to case; an empty name when
+// there is none.
 struct Match {
     std::string name;
     Kind kind = Kind::missing;
 };
 
 Match matchComponent(const fs::path& folder, const std::string& component) {
-    const Kind exact = kindOf(folder / hostPath(component));
-    if (exact != Kind::missing) return {component, exact};
+    const std::string host_name = hostText(component);
+    const Kind exact = kindOf(folder / hostPath(host_name));
+    if (exact != Kind::missing) return {host_name, exact};
     std::error_code error;
     fs::directory_iterator entries(folder, error);
     if (error) return {};
     std::vector<std::string> candidates;
     for (const fs::directory_entry& entry : entries) {
         std::string name = utf8Path(entry.path().filename());
-        if (sameWithoutCase(name, component)) candidates.push_back(std::move(name));
+        const std::optional<std::string> as_typed = pcText(name);
+        if (as_typed && sameWithoutCase(*as_typed, component)) candidates.push_back(std::move(name));
     }
     if (candidates.empty()) return {};
     std::string name = *std::min_element(candidates.begin(), candidates.end());
@@ -116,10 +130,16 @@ void requireOpen(const TextFile& file) {
 }
 
 // The next block of a host file. A read that fails is run-time error 100,
-// given when the first byte the read was to give is wanted.
+// given when the first byte the read was to give is wanted; so is a block
+// that goes beyond a data file's size, of a file that has grown since it was
+// opened (or that says it has no size, as the system's own files do).
 void readBlock(TextFile& file) {
     const size_t count = std::fread(file.block.data(), 1, file.block.size(), file.handle);
     if (count == 0 && std::ferror(file.handle)) runtimeError(errorDiskRead, "disk read error: " + file.dosName);
+    file.bytesRead += count;
+    if (file.bytesRead > maxDataFileBytes) {
+        runtimeError(errorDiskRead, "disk read error: " + file.dosName + ": longer than " + sizeText(maxDataFileBytes));
+    }
     file.unread = std::span<const uint8_t>(file.block.data(), count);
 }
 
@@ -138,6 +158,7 @@ void detach(TextFile& file) {
     file.handle = nullptr;
     file.inMemory = false;
     file.unread = {};
+    file.bytesRead = 0;
     file.peeked = -2;
 }
 
@@ -215,7 +236,7 @@ ResolvedPath resolveDosPath(const std::string& dos_name) {
     if (last.empty()) return {utf8Path(here), errorFileNotFound};
     if (last == "." || last == "..") return {utf8Path(here), errorFileAccessDenied};
     const Match match = matchComponent(here, last);
-    if (match.name.empty()) return {utf8Path(here / hostPath(last)), errorFileNotFound};
+    if (match.name.empty()) return {utf8Path(here / hostPathOfDosName(last)), errorFileNotFound};
     const fs::path found = here / hostPath(match.name);
     if (match.kind == Kind::folder) return {utf8Path(found), errorFileAccessDenied};
     return {utf8Path(found), 0};
@@ -225,19 +246,24 @@ TextFile::~TextFile() {
     if (handle != nullptr) std::fclose(handle);
 }
 
-int tryOpenTextFile(TextFile& file, const std::string& dos_name) {
+namespace {
+
+// The open of both: the DOS error, and what the host said beyond it.
+int openHostFile(TextFile& file, const std::string& dos_name, std::string& reason) {
     detach(file);  // opening again starts afresh
     file.dosName = dos_name.substr(0, 79);
     const ResolvedPath resolved = resolveDosPath(file.dosName);
     if (resolved.error != 0) return resolved.error;
-    errno = 0;
-    file.handle = std::fopen(resolved.hostPath.c_str(), "rb");
-    if (file.handle != nullptr) {
+    RegularFile opened = openRegularFile(resolved.hostPath, maxDataFileBytes);
+    if (opened.handle != nullptr) {
+        file.handle = opened.handle;
         // The file's own block is the only buffer.
         std::setvbuf(file.handle, nullptr, _IONBF, 0);
         return 0;
     }
-    switch (errno) {
+    reason = opened.reason;
+    if (opened.refusal != RegularFile::Refusal::system) return errorFileAccessDenied;
+    switch (opened.systemError) {
         case ENOENT: return errorFileNotFound;
         case ENOTDIR: return errorPathNotFound;
         case EMFILE:
@@ -246,9 +272,20 @@ int tryOpenTextFile(TextFile& file, const std::string& dos_name) {
     }
 }
 
+}  // namespace
+
+int tryOpenTextFile(TextFile& file, const std::string& dos_name) {
+    std::string reason;
+    return openHostFile(file, dos_name, reason);
+}
+
 void openTextFile(TextFile& file, const std::string& dos_name) {
-    const int error = tryOpenTextFile(file, dos_name);
-    if (error != 0) runtimeError(error, std::string(errorDescription(error)) + ": " + file.dosName);
+    std::string reason;
+    const int error = openHostFile(file, dos_name, reason);
+    if (error != 0) {
+        runtimeError(
+            error, std::string(errorDescription(error)) + ": " + file.dosName + (reason.empty() ? "" : ": " + reason));
+    }
 }
 
 void openTextBytes(TextFile& file, const std::string& dos_name, std::span<const uint8_t> bytes) {

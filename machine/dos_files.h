@@ -2,7 +2,9 @@
 // game's own); "\" separates folders, each matched without regard to case
 // when no exact match exists; a name without a drive is relative to the
 // current folder, one starting with "/" is a host path as it stands. A name
-// is cut to its first 79 characters when it is opened.
+// is in the PC's characters (code page 437), as the player types it, and is
+// cut to its first 79 characters when it is opened. Only regular files of
+// at most maxDataFileBytes open (file_limits.h).
 #pragma once
 
 #include <array>
@@ -39,7 +41,8 @@ public:
     // read from the host file into `block`.
     std::span<const uint8_t> unread;
     std::array<uint8_t, 4096> block;
-    int peeked = -2;  // buffered next byte: -2 none, -1 end of file
+    uint64_t bytesRead = 0;  // of the host file so far
+    int peeked = -2;         // buffered next byte: -2 none, -1 end of file
 };
 
 // Opens for reading; a failure is the run-time error of DOS.

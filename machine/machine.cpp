@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "machine/host_paths.h"
+
 namespace {
 Host* attachedHost = nullptr;
 unsigned long revision = 0;
@@ -27,7 +29,7 @@ void runtimeError(int error_number, const std::string& what) {
     message += number;
     if (!what.empty()) {
         message += ": ";
-        message += what;
+        message += hostText(what);  // names and file bytes in PC characters, for the host's UTF-8
     }
     throw ProgramExit{error_number, message};
 }

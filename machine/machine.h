@@ -25,7 +25,8 @@ struct ProgramExit {
 
 // The run-time error stop of DOS programs: "Runtime error 002: ..." with the
 // three-digit number, what failed and on which file; the number is the exit
-// code.
+// code. `what` is in the PC's characters (a DOS name, bytes of a file), the
+// message in UTF-8, as the hosts show it.
 [[noreturn]] void runtimeError(int error_number, const std::string& what);
 
 // Run-time error numbers used by the machine and the game.

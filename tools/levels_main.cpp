@@ -22,6 +22,7 @@
 #include "machine/dos_files.h"
 #include "machine/graphics.h"
 #include "machine/host.h"
+#include "machine/host_paths.h"
 #include "machine/machine.h"
 #include "machine/power_on.h"
 #include "machine/screen_image.h"
@@ -82,14 +83,15 @@ bool readFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::st
 
 // A fresh machine with drive C on the file's folder; the DOS name of the
 // file is then "c:\NAME" (short, so the 79-character cut of DOS names
-// never bites, wherever the folder is).
+// never bites, wherever the folder is), NAME in the PC's characters as DOS
+// names are.
 std::string attachFreshMachine(const std::string& path) {
     attachHost(toolHost);
     resetGameRecords();
     const fs::path absolute = fs::absolute(path);
     setDriveC(absolute.parent_path().string());
     settings.dataPath = "c:\\";
-    return "c:\\" + absolute.filename().string();
+    return "c:\\" + shownPcText(utf8Path(absolute.filename()));
 }
 
 // The game's own reader on the file: empty when it reads the board, else

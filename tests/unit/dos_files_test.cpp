@@ -1,14 +1,22 @@
 #include "machine/dos_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "machine/file_limits.h"
+#include "machine/host_paths.h"
 #include "machine/machine.h"
 #include "unit/test_host.h"
 
@@ -117,30 +125,153 @@ TEST_F(DosFilesTest, HostPathsAreTakenAsTheyStand) {
     EXPECT_EQ(openAndRead(fixturePath("dosfiles/Nowhere/File.TXT")).error, errorPathNotFound);
 }
 
-// Host names are UTF-8 strings, and on Linux any bytes: a folder of drive C
-// and the files in it are found by their names as they are, case folded
-// in A..Z only, and the host path comes back byte for byte.
-TEST_F(DosFilesTest, HostNamesBeyondAsciiAreTakenByteForByte) {
+// DOS names are in the PC's characters, as the player types them; host names
+// are UTF-8. Drive C itself is a host path, and on Linux may hold any bytes.
+TEST_F(DosFilesTest, DosNamesInPcCharactersFindHostNamesInUtf8) {
     const std::string base = testOutputPath("dos-names");
     struct Case {
-        std::string folder, file, dosName;
+        std::string driveC, folder, file;  // on the host, in UTF-8 (drive C: any bytes)
+        std::string dosName;               // in PC characters
+        int error;
     };
     const std::vector<Case> cases = {
-        {"Spiele \xc3\x9cn\xc3\xaf", "L\xc3\xa9v\xc3\xa9l.txt", "c:\\varna\\l\xc3\xa9v\xc3\xa9l.TXT"},
-        {"\xe6\x97\xa5\xe6\x9c\xac", "\xe2\x82\xac.dat", "c:\\VARNA\\\xe2\x82\xac.dat"},
-        {"bytes \xff\xfe", "\x81.txt", "c:\\varna\\\x81.txt"},  // not UTF-8: Linux keeps names as bytes
+        // e acute is 130; the letters A..Z in another case
+        {"Spiele \xc3\x9cn\xc3\xaf", "varna", "L\xc3\xa9v\xc3\xa9l.txt", "c:\\varna\\l\x82v\x82l.TXT", 0},
+        // the folder varnä (132), reached in capitals but for the a with diaeresis
+        {"\xe6\x97\xa5\xe6\x9c\xac", "varn\xc3\xa4", "LEV0.dat", "c:\\VARN\x84\\lev0.dat", 0},
+        // box drawing
+        {"box", "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97", "\xe2\x94\x82.dat", "c:\\\xc9\xcd\xbb\\\xb3.dat", 0},
+        // a Greek beta on disk is the PC's sharp s (225)
+        {"beta", "varna", "\xce\xb2.gfx", "c:\\varna\\\xe1.gfx", 0},
+        // the euro sign is not among the PC's characters: that file cannot be named
+        {"euro", "varna", "\xe2\x82\xac.dat", "c:\\varna\\?.dat", errorFileNotFound},
+        // a host name that is no UTF-8 cannot be named either; drive C can be anything
+        {"bytes \xff\xfe", "varna", "\x81.txt", "c:\\varna\\\x81.txt", errorFileNotFound},
+        // the UTF-8 bytes of a name, typed as PC characters, are other characters
+        {"utf8", "varn\xc3\xa4", "LEV0.dat", "c:\\varn\xc3\xa4\\LEV0.dat", errorPathNotFound},
     };
     for (const Case& c : cases) {
-        const std::string folder = base + "/" + c.folder;
-        std::filesystem::create_directories(folder + "/varna");
-        std::ofstream(folder + "/varna/" + c.file, std::ios::binary | std::ios::trunc) << "found";
-        setDriveC(folder);
+        SCOPED_TRACE(c.dosName);
+        const std::string drive = base + "/" + c.driveC;
+        const std::string folder = drive + "/" + c.folder;
+        std::filesystem::create_directories(hostPath(folder));
+        std::ofstream(hostPath(folder + "/" + c.file), std::ios::binary | std::ios::trunc) << "found";
+        setDriveC(drive);
         const ResolvedPath resolved = resolveDosPath(c.dosName);
-        EXPECT_EQ(resolved.error, 0) << c.dosName;
-        EXPECT_EQ(resolved.hostPath, folder + "/varna/" + c.file);
-        EXPECT_EQ(openAndRead(c.dosName).contents, "found") << c.dosName;
-        EXPECT_EQ(openAndRead("c:\\varna\\missing.txt").error, errorFileNotFound);
+        EXPECT_EQ(resolved.error, c.error);
+        const Opened opened = openAndRead(c.dosName);
+        EXPECT_EQ(opened.error, c.error);
+        if (c.error == 0) {
+            EXPECT_EQ(resolved.hostPath, folder + "/" + c.file);
+            EXPECT_EQ(opened.contents, "found");
+        }
     }
+}
+
+// A host name beyond ASCII, given as a DOS name, in a message: the PC's
+// characters as the host shows them, in UTF-8.
+TEST_F(DosFilesTest, MessagesNameDosNamesInUtf8) {
+    setDriveC(testOutputPath("dos-names"));
+    TextFile file;
+    const ProgramExit exit = exitOf([&] { openTextFile(file, "c:\\varn\x84\\LEV0.dat"); });
+    EXPECT_EQ(exit.message, "Runtime error 003: path not found: c:\\varn\xc3\xa4\\LEV0.dat");
+}
+
+// Opens the FIFO for writing whenever something waits to read it, so that an
+// open that waits for a writer comes back (and fails the test) instead of
+// hanging it.
+class FifoWriter {
+public:
+    explicit FifoWriter(std::filesystem::path fifo)
+        : fifo_(std::move(fifo)), thread_([this] {
+              while (!done_) {
+                  // Fails (ENXIO) while no one has the FIFO open for reading.
+                  const int descriptor = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK);
+                  if (descriptor >= 0) ::close(descriptor);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              }
+          }) {}
+    ~FifoWriter() {
+        done_ = true;
+        thread_.join();
+    }
+
+private:
+    std::filesystem::path fifo_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+// What is no regular file, or larger than any data file, opens as a file
+// that cannot be opened: error 5, and a reason after the name. A FIFO would
+// otherwise wait for a writer that never comes, and /dev/zero never ends.
+TEST_F(DosFilesTest, OnlyRegularFilesOfADataFilesSizeOpen) {
+    const std::filesystem::path folder = testOutputPath("special-files");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    setDriveC(folder.string());
+    ASSERT_EQ(::mkfifo((folder / "fifo.dat").c_str(), 0600), 0);
+    const FifoWriter writer(folder / "fifo.dat");
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.gfx");
+    std::filesystem::create_directory(folder / "real");
+    std::filesystem::create_directory_symlink(folder / "real", folder / "folder.dat");
+    // Sparse: they take no room on the disk.
+    auto sized = [&](const char* name, uint64_t size) {
+        std::ofstream(folder / name, std::ios::binary).put('7');
+        std::filesystem::resize_file(folder / name, size);
+    };
+    sized("largest.gfx", maxDataFileBytes);
+    sized("huge.gfx", maxDataFileBytes + 1);
+    sized("gigabytes.dat", uint64_t{8} << 30);
+
+    struct Case {
+        const char* name;
+        int error;
+        const char* message;  // of openTextFile; empty when it opens
+    };
+    const Case cases[] = {
+        {"c:\\fifo.dat", 5, "Runtime error 005: file access denied: c:\\fifo.dat: not a regular file"},
+        {"c:\\zero.gfx", 5, "Runtime error 005: file access denied: c:\\zero.gfx: not a regular file"},
+        {"c:\\folder.dat", 5, "Runtime error 005: file access denied: c:\\folder.dat"},
+        {"c:\\huge.gfx", 5, "Runtime error 005: file access denied: c:\\huge.gfx: larger than 16 MiB"},
+        {"c:\\gigabytes.dat", 5, "Runtime error 005: file access denied: c:\\gigabytes.dat: larger than 16 MiB"},
+        {"c:\\largest.gfx", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextFile file;
+        EXPECT_EQ(tryOpenTextFile(file, c.name), c.error);
+        EXPECT_EQ(file.handle == nullptr, c.error != 0);
+        if (c.error == 0) {
+            // Then 16 MiB less one byte of NULs, all skipped, to the very end.
+            EXPECT_EQ(readInteger(file), 7);
+            EXPECT_EQ(readInteger(file), 0);
+            EXPECT_TRUE(atEndOfFile(file));
+            closeTextFile(file);
+            continue;
+        }
+        const ProgramExit exit = exitOf([&] { openTextFile(file, c.name); });
+        EXPECT_EQ(exit.code, c.error);
+        EXPECT_EQ(exit.message, c.message);
+    }
+}
+
+// A file that grows beyond a data file's size after it was opened stops
+// the reading with error 100 where the bound is passed.
+TEST_F(DosFilesTest, AFileThatGrowsPastTheBoundIsADiskReadError) {
+    const std::filesystem::path folder = testOutputPath("growing-file");
+    std::filesystem::create_directories(folder);
+    setDriveC(folder.string());
+    std::filesystem::remove(folder / "grows.gfx");
+    std::ofstream(folder / "grows.gfx", std::ios::binary).put('7');
+    std::filesystem::resize_file(folder / "grows.gfx", maxDataFileBytes);
+    TextFile file;
+    ASSERT_EQ(tryOpenTextFile(file, "c:\\grows.gfx"), 0);
+    std::filesystem::resize_file(folder / "grows.gfx", maxDataFileBytes + 4096);
+    EXPECT_EQ(readInteger(file), 7);
+    const ProgramExit exit = exitOf([&] { readInteger(file); });
+    EXPECT_EQ(exit.code, 100);
+    EXPECT_EQ(exit.message, "Runtime error 100: disk read error: c:\\grows.gfx: longer than 16 MiB");
 }
 
 TEST_F(DosFilesTest, NamesWithoutADriveAreRelativeToTheCurrentFolder) {
@@ -280,7 +411,9 @@ TEST_F(ReadIntegerTest, AnythingElseIsRunTimeError106) {
         openWith(file, "  " + token + "\r\n");
         const ProgramExit exit = exitOf([&] { readInteger(file); });
         EXPECT_EQ(exit.code, 106);
-        EXPECT_EQ(exit.message, "Runtime error 106: invalid numeric format \"" + token + "\" in c:\\numbers.txt");
+        // The token's PC characters as the host shows them ("\xdb" is the full block).
+        EXPECT_EQ(exit.message,
+                  "Runtime error 106: invalid numeric format \"" + hostText(token) + "\" in c:\\numbers.txt");
     }
 }
 
