@@ -15,7 +15,6 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -90,6 +89,15 @@ TEST(WindowSettings, WritesItsLineAndKeepsEveryOther) {
         settings.colourAid = c.colourAid;
         EXPECT_EQ(updateWindowSettings(c.before, settings), c.after) << c.before;
     }
+}
+
+// Whether `error` is `expected`, where the XXXXXX of a temporary's name in
+// it stands for the six characters that made the name unique.
+bool sameOrTemporary(const std::string& error, const std::string& expected) {
+    const size_t unique = expected.find("XXXXXX");
+    if (unique == std::string::npos || error.size() != expected.size()) return error == expected;
+    return error.compare(0, unique, expected, 0, unique) == 0 &&
+           error.compare(unique + 6, std::string::npos, expected, unique + 6) == 0;
 }
 
 class WindowSettingsFile : public ::testing::Test {
@@ -227,7 +235,7 @@ TEST_F(WindowSettingsFile, SaysWhyItCannotBeWritten) {
     struct Case {
         const char* name;
         std::string path;
-        std::string error;  // what the one line says (a regular expression)
+        std::string error;  // what the one line says; XXXXXX: any six characters
     };
     // A name the folder takes, whose temporary's name (six characters more)
     // is too long for it.
@@ -237,11 +245,11 @@ TEST_F(WindowSettingsFile, SaysWhyItCannotBeWritten) {
         {"a file where the folder should be", folder + "/config/varnastelle/settings",
          folder + "/config/varnastelle: Not a directory"},
         {"a temporary's name too long", folder + "/" + long_name,
-         folder + "/" + long_name + "\\.[A-Za-z0-9]{6}: File name too long"},
+         folder + "/" + long_name + ".XXXXXX: File name too long"},
         {"no path at all", "", "none of XDG_CONFIG_HOME, HOME and APPDATA is set"},
         {"a link to nothing", folder + "/dangling",
-         folder + "/dangling: a link that leads nowhere \\(No such file or directory\\); it is left as it is"},
-        {"a lock that is no file", folder + "/locked", folder + "/locked\\.lock: not a regular file \\(a FIFO\\)"},
+         folder + "/dangling: a link that leads nowhere (No such file or directory); it is left as it is"},
+        {"a lock that is no file", folder + "/locked", folder + "/locked.lock: not a regular file (a FIFO)"},
     };
     std::filesystem::create_symlink(folder + "/nowhere", folder + "/dangling");
     ASSERT_EQ(mkfifo((folder + "/locked.lock").c_str(), 0600), 0);
@@ -249,7 +257,7 @@ TEST_F(WindowSettingsFile, SaysWhyItCannotBeWritten) {
         SCOPED_TRACE(c.name);
         std::string error;
         EXPECT_FALSE(writeWindowSettings(c.path, WindowSettings{true}, error));
-        EXPECT_TRUE(std::regex_match(error, std::regex(c.error))) << error;
+        EXPECT_TRUE(sameOrTemporary(error, c.error)) << error << "\nnot\n" << c.error;
     }
     EXPECT_TRUE(std::filesystem::is_symlink(folder + "/dangling"));
     std::vector<std::string> left;
