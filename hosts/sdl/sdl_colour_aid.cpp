@@ -46,15 +46,21 @@ ScaleRect marksChangedRect(const std::vector<MarkRect>& before, const std::vecto
 
 void SdlColourAid::start(bool forced_on) {
     settingsPath = windowSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), std::getenv("APPDATA"));
-    enabled = forced_on || readWindowSettings(settingsPath).colourAid;
+    if (forced_on) {
+        enabled = true;
+        return;
+    }
+    std::string error;
+    enabled = readWindowSettings(settingsPath, error).colourAid;
+    if (!error.empty()) std::fprintf(stderr, "varnastelle: the window's settings are not read: %s\n", error.c_str());
 }
 
 void SdlColourAid::toggle() {
     enabled = !enabled;
-    WindowSettings settings = readWindowSettings(settingsPath);
-    settings.colourAid = enabled;
+    const bool now = enabled;
     std::string error;
-    if (!writeWindowSettings(settingsPath, settings, error)) {
+    if (!changeWindowSettings(
+            settingsPath, [now](WindowSettings& settings) { settings.colourAid = now; }, error)) {
         std::fprintf(stderr, "varnastelle: the colour marks are not kept for the next run: %s\n", error.c_str());
     }
 }

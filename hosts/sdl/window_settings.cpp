@@ -1,13 +1,11 @@
 #include "hosts/sdl/window_settings.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
+#include "hosts/sdl/window_settings_file.h"
 #include "machine/host_paths.h"
 
 namespace {
@@ -30,6 +28,24 @@ bool splitLine(const std::string& line, std::string& name, std::string& value) {
     if (equals == std::string::npos) return false;
     name = trimmed(text.substr(0, equals));
     value = trimmed(text.substr(equals + 1));
+    return true;
+}
+
+// The file a settings path stands for: the path itself, or where it leads
+// when it is a link. A link to nothing is not followed, and not replaced.
+bool fileBehind(const std::string& path, std::string& file, std::string& error) {
+    const std::filesystem::path named = hostPath(path);
+    std::error_code link_error;
+    if (!std::filesystem::is_symlink(named, link_error)) {
+        file = path;
+        return true;
+    }
+    const std::filesystem::path target = std::filesystem::canonical(named, link_error);
+    if (link_error) {
+        error = path + ": a link that leads nowhere (" + link_error.message() + "); it is left as it is";
+        return false;
+    }
+    file = utf8Path(target);
     return true;
 }
 
@@ -82,44 +98,50 @@ std::string updateWindowSettings(const std::string& text, const WindowSettings& 
     return out;
 }
 
-WindowSettings readWindowSettings(const std::string& path) {
+WindowSettings readWindowSettings(const std::string& path, std::string& error) {
+    error.clear();
     if (path.empty()) return {};
-    std::ifstream file(hostPath(path), std::ios::binary);
-    if (!file) return {};
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parseWindowSettings(text.str());
+    std::string text;
+    if (readSettingsFile(path, text, error) != SettingsFileRead::read) return {};
+    return parseWindowSettings(text);
+}
+
+bool changeWindowSettings(const std::string& path, const std::function<void(WindowSettings&)>& change,
+                          std::string& error) {
+    if (path.empty()) {
+        error = "none of XDG_CONFIG_HOME, HOME and APPDATA is set";
+        return false;
+    }
+    std::string file;
+    if (!fileBehind(path, file, error)) return false;
+    // What goes wrong is said of the file the player knows, and where it leads.
+    auto named = [&](std::string& message) {
+        if (file != path && message.compare(0, file.size(), file) == 0) {
+            message = path + " (a link to " + file + ")" + message.substr(file.size());
+        }
+        return false;
+    };
+    const std::filesystem::path folder = hostPath(file).parent_path();
+    std::error_code folder_error;
+    std::filesystem::create_directories(folder, folder_error);
+    if (folder_error) {
+        error = utf8Path(folder) + ": " + folder_error.message();
+        return false;
+    }
+    SettingsLock lock;
+    if (!lock.take(file, error)) return named(error);
+    std::string text;
+    if (readSettingsFile(file, text, error) == SettingsFileRead::refused) {
+        error += "; it is left as it is";
+        return named(error);
+    }
+    WindowSettings settings = parseWindowSettings(text);
+    change(settings);
+    if (!replaceSettingsFile(file, updateWindowSettings(text, settings), error)) return named(error);
+    return true;
 }
 
 bool writeWindowSettings(const std::string& path, const WindowSettings& settings, std::string& error) {
-    if (path.empty()) {
-        error = "neither XDG_CONFIG_HOME nor HOME is set";
-        return false;
-    }
-    std::string old_text;
-    if (std::ifstream old(hostPath(path), std::ios::binary); old) {
-        std::ostringstream text;
-        text << old.rdbuf();
-        old_text = text.str();
-    }
-    const std::filesystem::path file = hostPath(path);
-    std::error_code folder_error;
-    std::filesystem::create_directories(file.parent_path(), folder_error);
-    const std::string temporary = path + ".new";
-    {
-        std::ofstream out(hostPath(temporary), std::ios::binary | std::ios::trunc);
-        out << updateWindowSettings(old_text, settings);
-        out.close();
-        if (!out) {
-            error = temporary + ": " + std::strerror(errno);
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = path + ": " + std::strerror(errno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return changeWindowSettings(
+        path, [&settings](WindowSettings& in_file) { in_file = settings; }, error);
 }

@@ -2,14 +2,23 @@
 // reads from it, and how it writes it back.
 #include "hosts/sdl/window_settings.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
+#include <vector>
 
+#include "hosts/sdl/window_settings_file.h"
 #include "machine/host_paths.h"
 
 namespace {
@@ -82,6 +91,15 @@ TEST(WindowSettings, WritesItsLineAndKeepsEveryOther) {
     }
 }
 
+// Whether `error` is `expected`, where the XXXXXX of a temporary's name in
+// it stands for the six characters that made the name unique.
+bool sameOrTemporary(const std::string& error, const std::string& expected) {
+    const size_t unique = expected.find("XXXXXX");
+    if (unique == std::string::npos || error.size() != expected.size()) return error == expected;
+    return error.compare(0, unique, expected, 0, unique) == 0 &&
+           error.compare(unique + 6, std::string::npos, expected, unique + 6) == 0;
+}
+
 class WindowSettingsFile : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -90,37 +108,178 @@ protected:
         folder = name;
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
+
+    static std::string contentsOf(const std::string& path) {
+        std::ifstream file(hostPath(path), std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    // The names in a folder but the settings and their lock: what a write
+    // left behind.
+    static std::vector<std::string> strayFilesIn(const std::string& where) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(hostPath(where))) {
+            const std::string name = utf8Path(entry.path().filename());
+            if (name != "settings" && name != "settings.lock") names.push_back(name);
+        }
+        return names;
+    }
     std::string folder;
 };
 
 TEST_F(WindowSettingsFile, IsWrittenWithItsFoldersAndReadBack) {
     // A configuration folder named beyond ASCII, in UTF-8 as host paths are.
-    const std::string path = folder + "/J\u00f6rg's config/varnastelle/settings";
-    EXPECT_FALSE(readWindowSettings(path).colourAid);  // no file yet
-    std::string error;
+    const std::string settings_folder = folder + "/J\u00f6rg's config/varnastelle";
+    const std::string path = settings_folder + "/settings";
+    std::string error = "stale";
+    EXPECT_FALSE(readWindowSettings(path, error).colourAid);  // no file yet, and nothing wrong with that
+    EXPECT_EQ(error, "");
     ASSERT_TRUE(writeWindowSettings(path, WindowSettings{true}, error)) << error;
-    EXPECT_TRUE(readWindowSettings(path).colourAid);
+    EXPECT_TRUE(readWindowSettings(path, error).colourAid);
+    EXPECT_EQ(error, "");
     {
         std::ofstream add(hostPath(path), std::ios::app);
         add << "kept = yes\n";
     }
+    ASSERT_TRUE(changeWindowSettings(
+        path, [](WindowSettings& settings) { settings.colourAid = !settings.colourAid; }, error))
+        << error;
+    EXPECT_EQ(contentsOf(path), "colour-aid = off\nkept = yes\n");
+    EXPECT_EQ(strayFilesIn(settings_folder), std::vector<std::string>{});
+    // A new file is the player's alone.
+    EXPECT_EQ(std::filesystem::status(hostPath(path)).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(WindowSettingsFile, KeepsTheFilesPermissionsAndWritesThroughALink) {
+    // The player keeps the settings among their own files, linked into place.
+    std::filesystem::create_directories(folder + "/dotfiles");
+    std::filesystem::create_directories(folder + "/config/varnastelle");
+    const std::string own = folder + "/dotfiles/varnastelle-settings", path = folder + "/config/varnastelle/settings";
+    std::ofstream(own) << "# mine\ncolour-aid = off\n";
+    std::filesystem::permissions(own, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                          std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+    std::filesystem::create_symlink("../../dotfiles/varnastelle-settings", path);
+    std::string error;
+    ASSERT_TRUE(writeWindowSettings(path, WindowSettings{true}, error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(contentsOf(own), "# mine\ncolour-aid = on\n");
+    EXPECT_EQ(std::filesystem::status(own).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+    EXPECT_TRUE(readWindowSettings(path, error).colourAid) << error;
+}
+
+// Files that are not the window's settings: each is refused when read, with
+// one line naming it and the reason, and the defaults go on; F12 then
+// leaves it as it is (the choice is not kept) rather than lose what it
+// holds or hang on it.
+TEST_F(WindowSettingsFile, RefusesWhatIsNotASettingsFileAndLeavesIt) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        std::string reason;
+        std::string leadsTo;  // the file a link leads to, as F12's message names it
+    };
+    const std::string big(static_cast<size_t>(64 * 1024 + 1), '#');
+    const Case cases[] = {
+        {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "not a regular file (a FIFO)",
+         ""},
+        {"folder", [](const std::string& p) { std::filesystem::create_directory(p); }, "not a regular file (a folder)",
+         ""},
+        {"device", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "not a regular file (a character device)", " (a link to /dev/zero)"},
+        {"sparse gigabyte", [](const std::string& p) { std::filesystem::resize_file((std::ofstream(p), p), 1 << 30); },
+         "1073741824 bytes, more than a settings file's 65536", ""},
+        {"a byte too large", [&big](const std::string& p) { std::ofstream(p) << "colour-aid = on\n"
+                                                                             << big; },
+         "65553 bytes, more than a settings file's 65536", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string where = folder + "/" + c.name, path = where + "/settings";
+        std::filesystem::create_directories(where);
+        c.make(path);
+        const auto type_before = std::filesystem::symlink_status(path).type();
+        const auto size_before = std::filesystem::is_regular_file(path) ? std::filesystem::file_size(path) : 0;
+        std::string error;
+        EXPECT_FALSE(readWindowSettings(path, error).colourAid);
+        EXPECT_EQ(error, path + ": " + c.reason);
+        EXPECT_FALSE(writeWindowSettings(path, WindowSettings{true}, error));
+        EXPECT_EQ(error, path + c.leadsTo + ": " + c.reason + "; it is left as it is");
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), type_before);
+        if (size_before != 0) {
+            EXPECT_EQ(std::filesystem::file_size(path), size_before);
+        }
+        EXPECT_EQ(strayFilesIn(where), std::vector<std::string>{});
+    }
+}
+
+TEST_F(WindowSettingsFile, ReadsAndRewritesAFileOfTheLargestSize) {
+    const std::string path = folder + "/settings";
+    const std::string line = "# " + std::string(13, '.') + "\n";  // 16 bytes
+    std::string text;
+    while (text.size() < 64 * 1024 - 16) text += line;
+    text += "colour-aid = on\n";
+    ASSERT_EQ(text.size(), 64u * 1024u);
+    std::ofstream(path, std::ios::binary) << text;
+    std::string error;
+    EXPECT_TRUE(readWindowSettings(path, error).colourAid);
+    EXPECT_EQ(error, "");
     ASSERT_TRUE(writeWindowSettings(path, WindowSettings{false}, error)) << error;
-    std::ifstream file(hostPath(path));
-    std::stringstream text;
-    text << file.rdbuf();
-    EXPECT_EQ(text.str(), "colour-aid = off\nkept = yes\n");
-    EXPECT_FALSE(std::filesystem::exists(hostPath(path + ".new")));
+    EXPECT_EQ(contentsOf(path), text.substr(0, text.size() - 16) + "colour-aid = off\n");
 }
 
 TEST_F(WindowSettingsFile, SaysWhyItCannotBeWritten) {
-    // A file stands where the folder should be.
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string error;  // what the one line says; XXXXXX: any six characters
+    };
+    // A name the folder takes, whose temporary's name (six characters more)
+    // is too long for it.
+    const std::string long_name(249, 'n');
     std::ofstream(folder + "/config") << "";
+    const Case cases[] = {
+        {"a file where the folder should be", folder + "/config/varnastelle/settings",
+         folder + "/config/varnastelle: Not a directory"},
+        {"a temporary's name too long", folder + "/" + long_name,
+         folder + "/" + long_name + ".XXXXXX: File name too long"},
+        {"no path at all", "", "none of XDG_CONFIG_HOME, HOME and APPDATA is set"},
+        {"a link to nothing", folder + "/dangling",
+         folder + "/dangling: a link that leads nowhere (No such file or directory); it is left as it is"},
+        {"a lock that is no file", folder + "/locked", folder + "/locked.lock: not a regular file (a FIFO)"},
+    };
+    std::filesystem::create_symlink(folder + "/nowhere", folder + "/dangling");
+    ASSERT_EQ(mkfifo((folder + "/locked.lock").c_str(), 0600), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(writeWindowSettings(c.path, WindowSettings{true}, error));
+        EXPECT_TRUE(sameOrTemporary(error, c.error)) << error << "\nnot\n" << c.error;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(folder + "/dangling"));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"config", "dangling", "locked.lock", long_name + ".lock"}));
+}
+
+// The lock is the one every window takes: flock on the file beside the
+// settings, held until the lock goes.
+TEST_F(WindowSettingsFile, HoldsTheLockBesideTheSettings) {
+    const std::string path = folder + "/settings";
+    std::optional<SettingsLock> lock(std::in_place);
     std::string error;
-    EXPECT_FALSE(writeWindowSettings(folder + "/config/varnastelle/settings", WindowSettings{true}, error));
-    EXPECT_NE(error.find("settings"), std::string::npos) << error;
-    error.clear();
-    EXPECT_FALSE(writeWindowSettings("", WindowSettings{true}, error));
-    EXPECT_FALSE(error.empty());
+    ASSERT_TRUE(lock->take(path, error)) << error;
+    const int other = open((path + ".lock").c_str(), O_RDWR | O_CLOEXEC);  // another window's
+    ASSERT_GE(other, 0);
+    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    lock.reset();
+    EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    close(other);
 }
 
 }  // namespace
