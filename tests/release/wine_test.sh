@@ -22,6 +22,9 @@
 #    up. A through the menu, the logo, the credits and the level card into
 #    play; the d-pad moves the cursor block; Back and Start held together
 #    quit: the farewell line, exit code 0. No run says it has no gamepads.
+# 6. F12 twice: the settings file under %APPDATA% replaced each time (a
+#    rename onto a file Windows refuses), the player's own line kept; the
+#    next run starts without the colour marks, as the second F12 left them.
 #
 # usage: wine_test.sh ZIP VERSION   (FIXTURES and SHOTS in the environment,
 # as the window tests have them)
@@ -285,4 +288,62 @@ exe_ended 60
 [ "$exit_code" = 0 ] || fail "Back and Start held ended the exe with exit code $exit_code, not 0"
 grep -q "^Thank You for playing Varnastelle" "$work/stdout" || fail "Back and Start held: no farewell line on standard output"
 echo "the pad: Back and Start held quit, exit code 0"
+# ---- 6. F12 twice, then the next run: the window keeps the colour marks'
+# choice in %APPDATA%\varnastelle\settings, which the second F12 replaces
+# (a rename onto an existing file fails on Windows), keeping the player's
+# own line; the next run starts as the second F12 left it, with no marks.
+# Wine gives the user's folder the name of the Linux user.
+settings_file() {
+    local roaming
+    roaming=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming 2>/dev/null | grep -v '/users/Public/' | head -n 1)
+    [ -n "$roaming" ] && echo "$roaming/varnastelle/settings"
+}
+settings_say() { local f; f=$(settings_file) && tr -d '\r' <"$f" | grep -qx "colour-aid = $1"; }
+# marked_corners NAME: how many of the board's corner cells (not counting
+# the cursor block's) show more than one colour in their middle, where the
+# colour mark stands; "CELLS MARKED".
+marked_corners() {
+    local block cells=0 marked=0 r c colours
+    block=$(find_cursor "$1") || return 1
+    for cell in "1 1" "1 8" "8 1" "8 8"; do
+        [ "$cell" = "$block" ] && continue
+        read -r r c <<<"$cell"
+        colours=$(convert "$SHOTS/$1.png" -crop "32x32+$(( 2 * (45 * c + 15) ))+$(( 2 * (45 * r + 15) ))" +repage \
+            -format %k info:) || return 1
+        cells=$(( cells + 1 ))
+        [ "$colours" -gt 1 ] && marked=$(( marked + 1 ))
+    done
+    echo "$cells $marked"
+}
+marks_on() { shoot "$1" && board_shown "$1" && read -r n m < <(marked_corners "$1") && [ "$m" = "$n" ]; }
+marks_off() { shoot "$1" && board_shown "$1" && read -r n m < <(marked_corners "$1") && [ "$m" = 0 ]; }
+[ -z "$(settings_file)" ] || [ ! -e "$(settings_file)" ] || fail "a settings file is there before any F12"
+start_exe --drive-c "$(windows_path "$FIXTURES/window")"
+retry 300 menu_shown menu5 || fail "the settings menu did not appear (colour marks)"
+keys Escape space space space
+retry 100 marks_off aid0 || fail "the colour marks are on before F12 (see $SHOTS/aid0.png)"
+keys F12
+retry 100 marks_on aid1 || fail "F12 put no colour marks on the board (see $SHOTS/aid1.png)"
+retry 100 settings_say on || fail "after F12 the settings file does not say colour-aid = on: $(cat "$(settings_file)" 2>&1)"
+printf '# the player'"'"'s own line\r\n' >>"$(settings_file)"
+keys F12
+retry 100 marks_off aid2 || fail "a second F12 left the colour marks on (see $SHOTS/aid2.png)"
+retry 100 settings_say off || fail "after a second F12 the settings file does not say colour-aid = off: $(cat "$(settings_file)")"
+tr -d '\r' <"$(settings_file)" | grep -qx "# the player's own line" || fail "the second F12 lost the player's own line"
+keys Escape
+wait_for_exit 60
+[ "$exit_code" = 0 ] || fail "the colour marks' game ended with exit code $exit_code, not 0"
+grep -q "settings\|colour marks" "$work/stderr" && fail "the window said: $(grep "settings\|colour marks" "$work/stderr")"
+ls "$(dirname "$(settings_file)")" >"$work/settings-folder"
+grep -qvx 'settings\|settings.lock' "$work/settings-folder" && fail "left in the settings folder: $(tr '\n' ' ' <"$work/settings-folder")"
+start_exe --drive-c "$(windows_path "$FIXTURES/window")"
+retry 300 menu_shown menu6 || fail "the settings menu did not appear (the next run)"
+keys Escape space space space
+retry 100 board_shown aid3 || fail "the next run did not reach the board (see $SHOTS/aid3.png)"
+marks_off aid3 || fail "the next run starts with the colour marks on, not as the second F12 left them (see $SHOTS/aid3.png)"
+keys Escape
+wait_for_exit 60
+[ "$exit_code" = 0 ] || fail "the next run ended with exit code $exit_code, not 0"
+echo "F12 twice: the settings file replaced (colour-aid = off, the player's line kept), the next run without marks"
+
 echo PASS
