@@ -288,6 +288,7 @@ exe_ended 60
 [ "$exit_code" = 0 ] || fail "Back and Start held ended the exe with exit code $exit_code, not 0"
 grep -q "^Thank You for playing Varnastelle" "$work/stdout" || fail "Back and Start held: no farewell line on standard output"
 echo "the pad: Back and Start held quit, exit code 0"
+unset VARNASTELLE_TEST_PAD
 # ---- 6. F12 twice, then the next run: the window keeps the colour marks'
 # choice in %APPDATA%\varnastelle\settings, which the second F12 replaces
 # (a rename onto an existing file fails on Windows), keeping the player's
@@ -331,7 +332,7 @@ retry 100 marks_off aid2 || fail "a second F12 left the colour marks on (see $SH
 retry 100 settings_say off || fail "after a second F12 the settings file does not say colour-aid = off: $(cat "$(settings_file)")"
 tr -d '\r' <"$(settings_file)" | grep -qx "# the player's own line" || fail "the second F12 lost the player's own line"
 keys Escape
-wait_for_exit 60
+exe_ended 60
 [ "$exit_code" = 0 ] || fail "the colour marks' game ended with exit code $exit_code, not 0"
 grep -q "settings\|colour marks" "$work/stderr" && fail "the window said: $(grep "settings\|colour marks" "$work/stderr")"
 ls "$(dirname "$(settings_file)")" >"$work/settings-folder"
@@ -342,7 +343,7 @@ keys Escape space space space
 retry 100 board_shown aid3 || fail "the next run did not reach the board (see $SHOTS/aid3.png)"
 marks_off aid3 || fail "the next run starts with the colour marks on, not as the second F12 left them (see $SHOTS/aid3.png)"
 keys Escape
-wait_for_exit 60
+exe_ended 60
 [ "$exit_code" = 0 ] || fail "the next run ended with exit code $exit_code, not 0"
 echo "F12 twice: the settings file replaced (colour-aid = off, the player's line kept), the next run without marks"
 
