@@ -67,6 +67,13 @@ private:
     VirtualClock clock_;
     bool waiting_ = false;
     int64_t wait_end_ms_ = 0;
+    // Empty key tests in the wait since it began or the game last read the
+    // clock, waited or sounded. A million is 16 min 40 s of virtual time:
+    // up to there the pause flickers once a millisecond as it always has
+    // (each flicker draws a random number, so the game after a pause
+    // depends on their count).
+    static constexpr int64_t quietTestsPerWait = 1'000'000;
+    int64_t quiet_tests_ = 0;
 
     struct Tone {
         int frequency_hz;
