@@ -1,9 +1,11 @@
 #include "hosts/headless/headless_host.h"
 
+#include <cerrno>
 #include <ostream>
 
 #include "hosts/common/png_file.h"
 #include "hosts/common/screen_text.h"
+#include "hosts/headless/standard_streams.h"
 #include "machine/console.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
@@ -141,5 +143,5 @@ void HeadlessHost::runOutputCommand(const Command& command) {
         case CommandKind::mode: out_ << (inGraphicsMode() ? "graphics" : "text") << '\n'; break;
         default: break;
     }
-    out_.flush();
+    if (!flushedWhole(out_)) throw HarnessError{standardOutputFault(errno)};
 }

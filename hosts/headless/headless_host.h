@@ -16,8 +16,9 @@
 // still wants keys; caught by main, which ends the run with "end of script".
 struct ScriptEnded {};
 
-// A command that could not be carried out (a shot that cannot be written):
-// a fault of the test, not of the game.
+// A command that could not be carried out (a shot that cannot be written,
+// output that cannot go to standard output): a fault of the test, not of
+// the game. The run stops there, as a closed window stops it.
 struct HarnessError {
     std::string message;
 };

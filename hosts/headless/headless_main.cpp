@@ -1,5 +1,6 @@
 // varnastelle-headless: the game driven by a script, on a virtual clock, for
 // tests and tools. See the usage text below.
+#include <cerrno>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -7,6 +8,7 @@
 #include "hosts/common/default_drive.h"
 #include "hosts/headless/run_script.h"
 #include "hosts/headless/script.h"
+#include "hosts/headless/standard_streams.h"
 
 namespace {
 
@@ -47,9 +49,16 @@ int usageError(const std::string& what) {
     return 2;
 }
 
+// A fault of the driver's own: one line, exit code 2.
+int driverFault(const std::string& what) {
+    std::cerr << "varnastelle-headless: " << what << '\n';
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!prepareStandardStreams()) return driverFault(standardOutputFault(EBADF));
     std::string drive_c;
     std::string script_name;
     std::string replay_name;
@@ -59,7 +68,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--help") {
             std::cout << usage;
-            return 0;
+            return flushedWhole(std::cout) ? 0 : driverFault(standardOutputFault(errno));
         } else if (arg == "--drive-c") {
             if (i + 1 >= argc) return usageError("--drive-c needs a folder");
             drive_c = argv[++i];

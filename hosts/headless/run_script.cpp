@@ -1,14 +1,22 @@
 #include "hosts/headless/run_script.h"
 
+#include <cerrno>
 #include <sstream>
 
 #include "hosts/headless/headless_host.h"
+#include "hosts/headless/standard_streams.h"
 #include "machine/dos_files.h"
 #include "machine/machine.h"
 #include "machine/power_on.h"
 #include "program/startup.h"
 
 namespace {
+
+// The driver's last line: a HarnessError when it cannot be written.
+void printLastLine(std::ostream& out, const std::string& line) {
+    out << line << '\n';
+    if (!flushedWhole(out)) throw HarnessError{standardOutputFault(errno)};
+}
 
 // The game's own end: its message, the script's remaining printing commands
 // on the final screen, then the exit line; the exit code as the driver
@@ -17,8 +25,7 @@ int reportExit(HeadlessHost& host, const ProgramExit& stop, std::ostream& out, s
     out.flush();
     if (!stop.message.empty()) err << stop.message << '\n';
     host.finishAfterExit();
-    out << "exit " << stop.code << '\n';
-    out.flush();
+    printLastLine(out, "exit " + std::to_string(stop.code));
     return stop.code & 255;
 }
 
@@ -47,7 +54,10 @@ int runHeadlessCommands(std::vector<Command> script, const std::string& drive_c,
     } else {
         attachHost(host);
     }
+    bool recording_ended = false;
     auto record_end = [&](int code, bool stopped) {
+        if (recording_ended) return;  // a fault after the game's end comes after its end record
+        recording_ended = true;
         RecordedCall end;
         end.kind = RecordedCall::end;
         end.exitCode = code & 255;
@@ -63,13 +73,16 @@ int runHeadlessCommands(std::vector<Command> script, const std::string& drive_c,
         } catch (const ScriptEnded&) {
             // A script that runs out stops the game as a closed window does.
             record_end(0, true);
-            out << "end of script\n";
+            printLastLine(out, "end of script");
             return 0;
         } catch (const ProgramExit& stop) {
             record_end(stop.code, false);
             return reportExit(host, stop, out, err);
         }
     } catch (const HarnessError& error) {
+        // The driver stops the game where it stands, as a closed window
+        // does: the recording ends there, whole, and replays to that point.
+        record_end(0, true);
         return reportFault(error.message, 2, out, err);
     }
 }
@@ -91,7 +104,7 @@ int runHeadlessReplay(RecordingReader& recording, std::vector<Command> script, c
             runVarnastelle();
         } catch (const PlaybackStopped&) {
             host.finishAfterExit();
-            out << "end of recording\n";
+            printLastLine(out, "end of recording");
             return 0;
         } catch (const ProgramExit& stop) {
             player.checkEnd(stop.code);
