@@ -88,10 +88,12 @@ int runHeadlessCommands(std::vector<Command> script, const std::string& drive_c,
 }
 
 int runHeadlessReplay(RecordingReader& recording, std::vector<Command> script, const std::string& drive_c,
-                      std::ostream& out, std::ostream& err) {
+                      std::ostream& out, std::ostream& err, const std::string& recording_name) {
+    // The recording's faults name it, as the reader's own do.
+    const std::string named = recording_name.empty() ? "" : recording_name + ": ";
     const std::string refusal = playbackRefusal(recording.header(), VARNA_VERSION, drive_c);
     if (!refusal.empty()) {
-        err << "varnastelle-headless: " << refusal << '\n';
+        err << "varnastelle-headless: " << named << refusal << '\n';
         return 3;
     }
     RecordingPlayer player(recording);
@@ -111,7 +113,7 @@ int runHeadlessReplay(RecordingReader& recording, std::vector<Command> script, c
             return reportExit(host, stop, out, err);
         }
     } catch (const RecordingError& error) {
-        return reportFault(error.message, 3, out, err);
+        return reportFault(named + error.message, 3, out, err);
     } catch (const HarnessError& error) {
         return reportFault(error.message, 2, out, err);
     }
