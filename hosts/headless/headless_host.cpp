@@ -1,9 +1,11 @@
 #include "hosts/headless/headless_host.h"
 
+#include <cerrno>
 #include <ostream>
 
 #include "hosts/common/png_file.h"
 #include "hosts/common/screen_text.h"
+#include "hosts/headless/standard_streams.h"
 #include "machine/console.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
@@ -17,10 +19,16 @@ void HeadlessHost::keyTestFoundNothing() {
     if (waiting_) {
         // Each empty key test during a wait lets one millisecond pass; the
         // commands after the wait run at the first key test after its end.
-        if (clock_.elapsedMs() < wait_end_ms_) {
+        // A loop that tests the keys and reads no clock (a title card, a
+        // notice, the pause) cannot see how long it waits: after
+        // quietTestsPerWait such tests the rest of the wait passes at once,
+        // as in a wait for a key, so that no wait costs more than a moment.
+        if (clock_.elapsedMs() < wait_end_ms_ && quiet_tests_ < quietTestsPerWait) {
+            ++quiet_tests_;
             clock_.advance(1);
             return;
         }
+        clock_.advanceTo(wait_end_ms_);
         waiting_ = false;
     }
     if (!runCommands()) throw ScriptEnded{};
@@ -42,15 +50,18 @@ void HeadlessHost::waitForKey() {
 
 TimeOfDay HeadlessHost::timeOfDay() {
     if (player_ != nullptr) return player_->answerClock();
+    quiet_tests_ = 0;
     return clock_.timeOfDay();
 }
 
 void HeadlessHost::delay(int delay_ms) {
     if (player_ != nullptr) player_->answerDelay(delay_ms);
+    quiet_tests_ = 0;
     clock_.advance(delay_ms);
 }
 
 void HeadlessHost::speaker(int frequency_hz) {
+    quiet_tests_ = 0;
     endSoundingTone();
     if (frequency_hz > 0) {
         sounding_hz_ = frequency_hz;
@@ -76,6 +87,7 @@ bool HeadlessHost::runCommands() {
             case CommandKind::wait:
                 waiting_ = true;
                 wait_end_ms_ = clock_.elapsedMs() + command.milliseconds;
+                quiet_tests_ = 0;
                 return true;
             default: runOutputCommand(command); break;
         }
@@ -131,5 +143,5 @@ void HeadlessHost::runOutputCommand(const Command& command) {
         case CommandKind::mode: out_ << (inGraphicsMode() ? "graphics" : "text") << '\n'; break;
         default: break;
     }
-    out_.flush();
+    if (!flushedWhole(out_)) throw HarnessError{standardOutputFault(errno)};
 }

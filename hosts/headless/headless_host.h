@@ -16,8 +16,9 @@
 // still wants keys; caught by main, which ends the run with "end of script".
 struct ScriptEnded {};
 
-// A command that could not be carried out (a shot that cannot be written):
-// a fault of the test, not of the game.
+// A command that could not be carried out (a shot that cannot be written,
+// output that cannot go to standard output): a fault of the test, not of
+// the game. The run stops there, as a closed window stops it.
 struct HarnessError {
     std::string message;
 };
@@ -67,6 +68,13 @@ private:
     VirtualClock clock_;
     bool waiting_ = false;
     int64_t wait_end_ms_ = 0;
+    // Empty key tests in the wait since it began or the game last read the
+    // clock, waited or sounded. A million is 16 min 40 s of virtual time:
+    // up to there the pause flickers once a millisecond as it always has
+    // (each flicker draws a random number, so the game after a pause
+    // depends on their count).
+    static constexpr int64_t quietTestsPerWait = 1'000'000;
+    int64_t quiet_tests_ = 0;
 
     struct Tone {
         int frequency_hz;

@@ -1,12 +1,15 @@
 // varnastelle-headless: the game driven by a script, on a virtual clock, for
 // tests and tools. See the usage text below.
-#include <fstream>
+#include <cerrno>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "hosts/common/default_drive.h"
 #include "hosts/headless/run_script.h"
 #include "hosts/headless/script.h"
+#include "hosts/headless/script_file.h"
+#include "hosts/headless/standard_streams.h"
 
 namespace {
 
@@ -42,14 +45,23 @@ constexpr const char* usage =
     "                      the script's printing commands on the final state\n"
     "  --help              show this text\n";
 
+// One line: the driver runs in scripts and tests, whose logs need the
+// fault, not the whole help.
 int usageError(const std::string& what) {
-    std::cerr << "varnastelle-headless: " << what << '\n' << usage;
+    std::cerr << "varnastelle-headless: " << what << " (--help shows the usage)\n";
+    return 2;
+}
+
+// A fault of the driver's own: one line, exit code 2.
+int driverFault(const std::string& what) {
+    std::cerr << "varnastelle-headless: " << what << '\n';
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!prepareStandardStreams()) return driverFault(standardOutputFault(EBADF));
     std::string drive_c;
     std::string script_name;
     std::string replay_name;
@@ -59,7 +71,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--help") {
             std::cout << usage;
-            return 0;
+            return flushedWhole(std::cout) ? 0 : driverFault(standardOutputFault(errno));
         } else if (arg == "--drive-c") {
             if (i + 1 >= argc) return usageError("--drive-c needs a folder");
             drive_c = argv[++i];
@@ -80,32 +92,28 @@ int main(int argc, char** argv) {
             have_script = true;
         }
     }
+    // A replay's keys come from the recording: recording it again would
+    // only copy it, so asking for both is a mistake in the command.
+    if (!replay_name.empty() && !record_name.empty()) return usageError("--record and --replay cannot go together");
     if (drive_c.empty()) drive_c = defaultDriveC();
 
     std::vector<Command> script;
+    if (!have_script) script_name = "-";
     try {
         if (!replay_name.empty() && !have_script) {
             // Nothing to print but the exit line.
-        } else if (!have_script || script_name == "-") {
-            script = parseScript(std::cin);
         } else {
-            std::ifstream in(script_name, std::ios::binary);
-            if (!in) {
-                std::cerr << "varnastelle-headless: cannot read the script " << script_name << '\n';
-                return 2;
-            }
+            std::istringstream in(readScriptText(script_name));
             script = parseScript(in);
         }
     } catch (const ScriptError& error) {
-        std::cerr << "varnastelle-headless: " << (have_script ? script_name : std::string("standard input")) << ": "
-                  << error.message << '\n';
-        return 2;
+        return driverFault((script_name == "-" ? std::string("standard input") : script_name) + ": " + error.message);
     }
 
     if (!replay_name.empty()) {
         try {
             RecordingReader recording = RecordingReader::fromFile(replay_name);
-            return runHeadlessReplay(recording, std::move(script), drive_c, std::cout, std::cerr);
+            return runHeadlessReplay(recording, std::move(script), drive_c, std::cout, std::cerr, replay_name);
         } catch (const RecordingError& error) {
             std::cerr << "varnastelle-headless: " << replay_name << ": " << error.message << '\n';
             return 3;

@@ -1,14 +1,22 @@
 #include "hosts/headless/run_script.h"
 
+#include <cerrno>
 #include <sstream>
 
 #include "hosts/headless/headless_host.h"
+#include "hosts/headless/standard_streams.h"
 #include "machine/dos_files.h"
 #include "machine/machine.h"
 #include "machine/power_on.h"
 #include "program/startup.h"
 
 namespace {
+
+// The driver's last line: a HarnessError when it cannot be written.
+void printLastLine(std::ostream& out, const std::string& line) {
+    out << line << '\n';
+    if (!flushedWhole(out)) throw HarnessError{standardOutputFault(errno)};
+}
 
 // The game's own end: its message, the script's remaining printing commands
 // on the final screen, then the exit line; the exit code as the driver
@@ -17,8 +25,7 @@ int reportExit(HeadlessHost& host, const ProgramExit& stop, std::ostream& out, s
     out.flush();
     if (!stop.message.empty()) err << stop.message << '\n';
     host.finishAfterExit();
-    out << "exit " << stop.code << '\n';
-    out.flush();
+    printLastLine(out, "exit " + std::to_string(stop.code));
     return stop.code & 255;
 }
 
@@ -47,7 +54,10 @@ int runHeadlessCommands(std::vector<Command> script, const std::string& drive_c,
     } else {
         attachHost(host);
     }
+    bool recording_ended = false;
     auto record_end = [&](int code, bool stopped) {
+        if (recording_ended) return;  // a fault after the game's end comes after its end record
+        recording_ended = true;
         recorder.recordEnd(code, stopped);
         recording.close();
     };
@@ -59,22 +69,27 @@ int runHeadlessCommands(std::vector<Command> script, const std::string& drive_c,
         } catch (const ScriptEnded&) {
             // A script that runs out stops the game as a closed window does.
             record_end(0, true);
-            out << "end of script\n";
+            printLastLine(out, "end of script");
             return 0;
         } catch (const ProgramExit& stop) {
             record_end(stop.code, false);
             return reportExit(host, stop, out, err);
         }
     } catch (const HarnessError& error) {
+        // The driver stops the game where it stands, as a closed window
+        // does: the recording ends there, whole, and replays to that point.
+        record_end(0, true);
         return reportFault(error.message, 2, out, err);
     }
 }
 
 int runHeadlessReplay(RecordingReader& recording, std::vector<Command> script, const std::string& drive_c,
-                      std::ostream& out, std::ostream& err) {
+                      std::ostream& out, std::ostream& err, const std::string& recording_name) {
+    // The recording's faults name it, as the reader's own do.
+    const std::string named = recording_name.empty() ? "" : recording_name + ": ";
     const std::string refusal = playbackRefusal(recording.header(), VARNA_VERSION, drive_c);
     if (!refusal.empty()) {
-        err << "varnastelle-headless: " << refusal << '\n';
+        err << "varnastelle-headless: " << named << refusal << '\n';
         return 3;
     }
     RecordingPlayer player(recording);
@@ -87,14 +102,14 @@ int runHeadlessReplay(RecordingReader& recording, std::vector<Command> script, c
             runVarnastelle();
         } catch (const PlaybackStopped&) {
             host.finishAfterExit();
-            out << "end of recording\n";
+            printLastLine(out, "end of recording");
             return 0;
         } catch (const ProgramExit& stop) {
             player.checkEnd(stop.code);
             return reportExit(host, stop, out, err);
         }
     } catch (const RecordingError& error) {
-        return reportFault(error.message, 3, out, err);
+        return reportFault(named + error.message, 3, out, err);
     } catch (const HarnessError& error) {
         return reportFault(error.message, 2, out, err);
     }

@@ -16,7 +16,8 @@
 // Plays the parsed script on drive C = drive_c (a host folder) and returns
 // the exit code the driver would exit with: the game's exit code (its low
 // eight bits), 0 when the script ran out first ("end of script"), 2 for a
-// fault of the harness (a shot that cannot be written).
+// fault of the harness (a shot that cannot be written, output that cannot
+// be written to `out`).
 // With a record_to file name, the game is also recorded there, as the
 // window records it.
 int runHeadlessCommands(std::vector<Command> script, const std::string& drive_c, std::ostream& out, std::ostream& err,
@@ -25,10 +26,11 @@ int runHeadlessCommands(std::vector<Command> script, const std::string& drive_c,
 // Plays a recording as fast as it goes, then carries out the output
 // commands of `script` (its keys and waits are skipped) on the final state.
 // Gives the game's exit code, 0 when the recording ends where the player
-// stopped the game, and 3 (with a one-line message to `err`) when the
-// recording is bad or does not fit this game or drive C's data.
+// stopped the game, and 3 (with a one-line message to `err`, naming
+// recording_name when one is given) when the recording is bad or does not
+// fit this game or drive C's data.
 int runHeadlessReplay(RecordingReader& recording, std::vector<Command> script, const std::string& drive_c,
-                      std::ostream& out, std::ostream& err);
+                      std::ostream& out, std::ostream& err, const std::string& recording_name = {});
 
 // As above from script text; a script that does not parse is reported to
 // `err` and gives 2, and the game does not start.
