@@ -66,6 +66,17 @@ code=$?
 [ "$(head -n 1 "$work/cut.out" | cut -c1-60)" = "$(head -n 1 "$work/cut-replayed.out" | cut -c1-60)" ] ||
     fail "a stopped game's replay is not where the game stopped"
 
+# Recordings of the first format, as players keep them: each replays to the
+# final state it was made with (tests/fixtures/recordings/README.md).
+for name in v1_game v1_stopped; do
+    timeout 60 "$headless" --replay "$fixtures/recordings/$name.rec" "$fixtures/recordings/final.script" \
+        >"$work/$name.out" 2>"$work/$name.err"
+    code=$?
+    [ "$code" = 0 ] || fail "the first format's $name.rec: exit code $code: $(cat "$work/$name.err")"
+    diff "$fixtures/recordings/$name.out" "$work/$name.out" >"$work/diff" ||
+        { fail "the first format's $name.rec ends elsewhere than it did:"; cat "$work/diff"; }
+done
+
 # Bad recordings: each gives one line on stderr and exit code 3, at once.
 size=$(stat -c %s "$work/game.rec")
 body=$(head -n 5 "$work/game.rec" | wc -c)  # four header lines and a blank one
