@@ -2,6 +2,7 @@
 // tests and tools. See the usage text below.
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "hosts/common/default_drive.h"
@@ -49,7 +50,9 @@ int usageError(const std::string& what) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// A file or a script too large for the memory ends the run with one line,
+// not an abort.
+int main(int argc, char** argv) try {
     std::string drive_c;
     std::string script_name;
     std::string replay_name;
@@ -112,4 +115,7 @@ int main(int argc, char** argv) {
         }
     }
     return runHeadlessCommands(std::move(script), drive_c, std::cout, std::cerr, record_name);
+} catch (const std::bad_alloc&) {
+    std::cerr << "varnastelle-headless: out of memory" << std::endl;
+    return 2;
 }

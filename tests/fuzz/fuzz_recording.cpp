@@ -5,6 +5,7 @@
 // whole file, header included. Whatever the bytes, playback ends: with the
 // game's exit code, at the recorded stop, or with a one-line error (3) --
 // never a crash, a hang or a run past its bound of answers.
+#include <cstdio>
 #include <sstream>
 #include <streambuf>
 #include <string>

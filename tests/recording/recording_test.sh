@@ -100,10 +100,16 @@ printf '\x99' | dd of="$work/flipped.rec" bs=1 seek="$body" conv=notrunc status=
 bad "a corrupted record" "$work/flipped.rec" "unknown record 0x99"
 cp "$fixtures/../../data/tarn.gfx" "$work/foreign.rec"
 bad "a foreign file" "$work/foreign.rec" "not a Varnastelle recording"
-sed '2s/^version .*/version 0.9.0/' "$work/game.rec" >"$work/version.rec"
+# A header changed by hand no longer matches its check; a recording made
+# with another version is refused for that (one of the first format, which
+# has no checks, made by hand).
+sed '2s/^version .*/version 0.9.0/' "$work/game.rec" >"$work/edited.rec"
+bad "a header changed by hand" "$work/edited.rec" "bytes 0 to 81 do not match their check (at byte 82)"
+printf 'VARNASTELLE RECORDING 1\nversion 0.9.0\ndata-path c:\\varna\\\ndata-checksum %s\n\n\x04\x01\x1b' \
+    "$(sed -n 's/^data-checksum //p' "$work/game.rec")" >"$work/version.rec"
 bad "another version" "$work/version.rec" "made with Varnastelle 0.9.0"
-sed '1s/ 1$/ 2/' "$work/game.rec" >"$work/format.rec"
-bad "another format" "$work/format.rec" "another format (2)"
+sed '1s/ 2$/ 3/' "$work/game.rec" >"$work/format.rec"
+bad "another format" "$work/format.rec" "another format (3)"
 bad "other level files" "$work/game.rec" "other level files or another logo" "$fixtures/play"
 bad "no such file" "$work/none.rec" "cannot read"
 # A recording of another game: its keys do not fit this one's start.
