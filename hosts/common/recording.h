@@ -107,6 +107,7 @@ public:
     // plays as a game cut short.
     void openInMemory(const RecordingHeader& header, size_t max_bytes = SIZE_MAX);
 
+    // One answer; nothing after the end of the game.
     void add(const RecordedCall& call);
     // Writes out what is buffered when a second has passed since the last
     // time (now_ms on any steady clock), or at once when `force`.
@@ -162,6 +163,7 @@ private:
     std::vector<uint8_t> buffer_;  // not yet written out: all since the last check
     int64_t lastFlush_ms_ = 0;
     int64_t calls_ = 0;
+    bool ended_ = false;  // the end has been recorded: nothing more goes in
     int32_t lastHundredths_ = 0;
 
     // The last records, as bytes; the copy being counted (`copied_`

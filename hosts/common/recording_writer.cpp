@@ -44,6 +44,7 @@ void RecordingWriter::reset() {
     buffer_.clear();
     lastFlush_ms_ = 0;
     calls_ = 0;
+    ended_ = false;
     lastHundredths_ = 0;
     history_.clear();
     distance_ = 0;
@@ -229,7 +230,8 @@ void RecordingWriter::emitCopy() {
 // shorter ones it holds, is written as one copy of what came `distance`
 // records before.
 void RecordingWriter::add(const RecordedCall& call) {
-    if (!recording_) return;
+    // Nothing comes after the end: the reader would refuse it.
+    if (!recording_ || ended_) return;
     if (call.keys.size() > maxKeysPerRecord) {
         stop("the recording stops: " + std::to_string(call.keys.size()) +
              " keys came at once, more than a recording holds (" + std::to_string(maxKeysPerRecord) + ")");
@@ -260,7 +262,10 @@ void RecordingWriter::add(const RecordedCall& call) {
     ++calls_;
     put(record.data(), record.size());
     remember(record);
-    if (call.kind == RecordedCall::end) return;
+    if (call.kind == RecordedCall::end) {
+        ended_ = true;
+        return;
+    }
     // How many records in a row have matched the ones each distance back;
     // two in a row start a copy at the shortest such distance.
     const size_t n = history_.size();

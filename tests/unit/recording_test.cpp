@@ -385,6 +385,10 @@ TEST(Recording, EverythingTheWriterWritesTheReaderReads) {
                                              keyWait(std::vector<uint8_t>(maxKeysPerRecord, 'y')),
                                              delay(5, std::vector<uint8_t>(maxKeysPerRecord, 'z')), end(0)};
     EXPECT_EQ(readAll(inMemory(calls)), calls);
+    // Nothing after the end, which the reader would refuse.
+    std::vector<RecordedCall> beyond = calls;
+    beyond.push_back(keyTest());
+    EXPECT_EQ(readAll(inMemory(beyond)), calls);
 
     // More than that at once: the recording stops before them, and what it
     // holds plays up to there.
