@@ -109,8 +109,9 @@ public:
 
     // One answer; nothing after the end of the game.
     void add(const RecordedCall& call);
-    // Writes out what is buffered when a second has passed since the last
-    // time (now_ms on any steady clock), or at once when `force`.
+    // Writes out what is buffered, with its check, when a second has passed
+    // since the last time (now_ms on any steady clock), or at once when
+    // `force`. In memory only `force` does: nothing there outlives a crash.
     void flushIfDue(int64_t now_ms, bool force = false);
     // Writes out the run being counted and what is buffered; the file is
     // closed (the bytes of an in-memory recording stay). A file that got

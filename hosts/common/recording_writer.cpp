@@ -284,6 +284,10 @@ void RecordingWriter::add(const RecordedCall& call) {
 
 void RecordingWriter::flushIfDue(int64_t now_ms, bool force) {
     if (!recording_) return;
+    // In memory a crash loses everything whatever was flushed: only a
+    // forced flush makes a check there, so that the page's recordings stay
+    // as small as they can be.
+    if (inMemory_ && !force) return;
     if (!force && now_ms - lastFlush_ms_ < 1000) return;
     lastFlush_ms_ = now_ms;
     // A copy still going on goes out with its records so far; the reader
