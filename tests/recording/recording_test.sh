@@ -104,7 +104,7 @@ bad "a foreign file" "$work/foreign.rec" "not a Varnastelle recording"
 # with another version is refused for that (one of the first format, which
 # has no checks, made by hand).
 sed '2s/^version .*/version 0.9.0/' "$work/game.rec" >"$work/edited.rec"
-bad "a header changed by hand" "$work/edited.rec" "bytes 0 to 81 do not match their check (at byte 82)"
+bad "a header changed by hand" "$work/edited.rec" "bytes 0 to $(( body - 1 )) do not match their check (at byte $body)"
 printf 'VARNASTELLE RECORDING 1\nversion 0.9.0\ndata-path c:\\varna\\\ndata-checksum %s\n\n\x04\x01\x1b' \
     "$(sed -n 's/^data-checksum //p' "$work/game.rec")" >"$work/version.rec"
 bad "another version" "$work/version.rec" "made with Varnastelle 0.9.0"
