@@ -38,7 +38,7 @@ CC=clang-14 CXX=clang++-14 cmake -S "$top" -B "$fuzz" -DVARNA_WERROR=ON -DVARNA_
 cmake --build "$fuzz" -j"$jobs" --target varna_fuzzers
 mkdir -p "$fuzz/artifacts"
 pids=()
-for target in level_file logo_picture headless_script recording; do
+for target in level_file logo_picture headless_script recording recording_roundtrip; do
   mkdir -p "$fuzz/corpus/$target"
   (cd "$fuzz" && ./fuzz_$target -max_total_time="$VARNA_FUZZ_SECONDS" -rss_limit_mb=2048 -timeout=10 -max_len=2048 \
      -artifact_prefix="$fuzz/artifacts/$target-" "corpus/$target" "$top/tests/fuzz/corpus/$target" \
@@ -47,7 +47,7 @@ for target in level_file logo_picture headless_script recording; do
 done
 fuzz_status=0
 for pid in "${pids[@]}"; do wait "$pid" || fuzz_status=1; done
-for target in level_file logo_picture headless_script recording; do
+for target in level_file logo_picture headless_script recording recording_roundtrip; do
   echo "fuzz_$target: $(grep -E '^#[0-9]+' "$fuzz/$target.log" | tail -n 1)"
   grep -E '^Done|SUMMARY|ERROR' "$fuzz/$target.log" || true
 done

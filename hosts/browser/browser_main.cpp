@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "hosts/browser/browser_host.h"
@@ -18,7 +19,15 @@ extern "C" void varna_js_game_ended(int exit_code, const char* message);
 int main(int argc, char** argv) {
     BrowserHost host;
     const bool play = argc > 1 && std::strcmp(argv[1], "--play") == 0;
-    const PageRunEnd end = play ? playHandedRecording(host, "/drive-c") : playRecordedGame(host, "/drive-c");
+    PageRunEnd end;
+    try {
+        end = play ? playHandedRecording(host, "/drive-c") : playRecordedGame(host, "/drive-c");
+    } catch (const std::bad_alloc&) {
+        // A file too large for the page's memory ends the run with one
+        // line, not an abort.
+        end.code = 1;
+        end.message = "out of memory";
+    }
     if (!end.message.empty()) {
         std::fprintf(stderr, "%s\n", end.message.c_str());
         std::fflush(stderr);

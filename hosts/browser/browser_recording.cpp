@@ -19,8 +19,8 @@
 extern "C" {
 double varna_js_now_ms();
 // The recording of the game that has just ended; full: it stopped at its
-// size limit.
-void varna_js_recording(const uint8_t* bytes, int size, int full);
+// size limit; error: why it stopped early ("" when it did not).
+void varna_js_recording(const uint8_t* bytes, int size, int full, const char* error);
 // A recording plays: paused or not, at what speed.
 void varna_js_playback_pace(int paused, double speed);
 // How the playback ended (a PlaybackEnd).
@@ -32,9 +32,9 @@ namespace {
 
 // A recording kept in memory stops here: a ten-minute game takes a few
 // kilobytes, so this is more play than anyone leaves a page open for.
-constexpr size_t maxRecordingBytes = 4u << 20;
+constexpr size_t maxPageRecordingBytes = 4u << 20;
 // The largest recording the page takes (a bigger file is no recording).
-constexpr size_t maxHandedBytes = 64u << 20;
+constexpr size_t maxHandedBytes = static_cast<size_t>(maxRecordingBytes);
 
 enum PlaybackEnd { playedToItsEnd = 0, stoppedByViewer = 1, stoppedWherePlayerStopped = 2, notPlayable = 3 };
 
@@ -127,7 +127,7 @@ PageRunEnd playRecordedGame(BrowserHost& page, const std::string& drive_c) {
     RecordingHost recorder(game, writer, pageMs, nullptr);
     attachHost(recorder);
     setDriveC(drive_c);
-    writer.openInMemory({VARNA_VERSION, startingDataPath(), shippedDataChecksum(drive_c)}, maxRecordingBytes);
+    writer.openInMemory({VARNA_VERSION, startingDataPath(), shippedDataChecksum(drive_c)}, maxPageRecordingBytes);
     PageRunEnd end;
     bool stopped = false;
     try {
@@ -140,7 +140,8 @@ PageRunEnd playRecordedGame(BrowserHost& page, const std::string& drive_c) {
     }
     recorder.recordEnd(end.code, stopped);
     writer.close();
-    varna_js_recording(writer.bytes().data(), static_cast<int>(writer.bytes().size()), writer.full() ? 1 : 0);
+    varna_js_recording(writer.bytes().data(), static_cast<int>(writer.bytes().size()), writer.full() ? 1 : 0,
+                       writer.error().c_str());
     return end;
 }
 

@@ -22,7 +22,7 @@ window.varnaRecordings = (function () {
   var fileInput = document.getElementById('recording-file');
   var controls = document.getElementById('playback');
   var pauseButton = document.getElementById('playback-pause');
-  var recorded = null;      // the last game's recording: {blob, name, full}
+  var recorded = null;      // the last game's recording: {blob, name, full, error}
   var gameStarted = null;   // when the running game started
   var playing = null;       // the name of the recording that plays
   var waiting = null;       // a recording waiting for the running game to stop: {bytes, name}
@@ -113,11 +113,11 @@ window.varnaRecordings = (function () {
   }
 
   // ---- what the game tells ----
-  function gameRecorded(bytes, full) {
+  function gameRecorded(bytes, full, error) {
     forget();
     recorded = { blob: new Blob([bytes], { type: 'application/octet-stream' }), name: fileName(gameStarted || new Date()),
-      full: full };
-    varnaPage.recording = { name: recorded.name, bytes: bytes.length, full: full };
+      full: full, error: error };
+    varnaPage.recording = { name: recorded.name, bytes: bytes.length, full: full, error: error };
   }
 
   function paceChanged(paused, speed) {
@@ -174,6 +174,8 @@ window.varnaRecordings = (function () {
       } else {
         page.setStatus(name + ' has played to its end' + (message ? ': ' + message : '.'), !!message);
       }
+    } else if (recorded && recorded.error) {
+      page.setStatus('The game has ended; its recording stopped early: ' + recorded.error, true);
     } else if (recorded && recorded.full) {
       page.setStatus('The game has ended; its recording holds its first ' +
         Math.round(varnaPage.recording.bytes / 1048576) + ' MB only.');

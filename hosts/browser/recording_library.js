@@ -8,8 +8,10 @@
 mergeInto(LibraryManager.library, {
   // A copy: the game's memory is reused once it has ended.
   varna_js_recording__deps: ['$varnaRecordingSetup'],
-  varna_js_recording: function(bytes, size, full) {
-    if (Module.varnaRecording) Module.varnaRecording(HEAPU8.slice(bytes, bytes + size), full !== 0);
+  varna_js_recording: function(bytes, size, full, error) {
+    if (Module.varnaRecording) {
+      Module.varnaRecording(HEAPU8.slice(bytes, bytes + size), full !== 0, UTF8ToString(error));
+    }
   },
 
   varna_js_playback_pace: function(paused, speed) {

@@ -5,12 +5,6 @@
 
 #include "machine/keyboard.h"
 
-namespace {
-void pushKeys(const std::vector<uint8_t>& keys) {
-    for (uint8_t key : keys) pushKey(key);
-}
-}  // namespace
-
 std::vector<uint8_t> RecordingHost::keysSince(int waiting_before) const {
     std::vector<uint8_t> keys;
     for (int i = waiting_before; i < keysWaiting(); ++i) keys.push_back(keyWaitingAt(i));
@@ -48,6 +42,12 @@ void RecordingHost::recordEnd(int exit_code, bool stopped_by_player) {
 // A call in which keys may have come: those after the keys_before that
 // waited when it began.
 void RecordingHost::addWithKeys(RecordedCall::Kind kind, int keys_before, int delay_ms) {
+    if (static_cast<size_t>(keysWaiting()) > maxKeysWaiting) {
+        // No playback would take them: the recording stops before them.
+        writer_.stop("the recording stops: " + std::to_string(keysWaiting()) +
+                     " keys wait at once, more than a recording holds (" + std::to_string(maxKeysWaiting) + ")");
+        return;
+    }
     RecordedCall call;
     call.kind = kind;
     call.delay_ms = delay_ms;
@@ -93,8 +93,12 @@ std::optional<RecordedCall> RecordingPlayer::nextAnswer() {
 RecordedCall RecordingPlayer::expect(RecordedCall::Kind kind) {
     std::optional<RecordedCall> call = nextAnswer();
     if (!call) {
-        throw RecordingError{"the recording stops before the game's end (it was cut short) after " +
-                             std::to_string(reader_.callsRead()) + " answers"};
+        std::string where = " after " + std::to_string(reader_.callsRead()) + " answers";
+        if (reader_.uncheckedBytes() > 0) {
+            where += ", at byte " + std::to_string(reader_.playableBytes()) + ", before " +
+                     std::to_string(reader_.uncheckedBytes()) + " bytes of a flush that was never finished";
+        }
+        throw RecordingError{"the recording stops before the game's end (it was cut short)" + where};
     }
     if (call->kind == RecordedCall::end) {
         if (call->stoppedByPlayer) throw PlaybackStopped{};
@@ -106,6 +110,20 @@ RecordedCall RecordingPlayer::expect(RecordedCall::Kind kind) {
                              recordedCallKindName(kind)};
     }
     return *call;
+}
+
+// The keys of an answer into the keyboard buffer, unless more would wait
+// than any player types before the game reads them: a recording whose
+// answers bring keys faster than the game takes them would otherwise fill
+// the memory.
+void RecordingPlayer::pushKeys(const std::vector<uint8_t>& keys) {
+    const size_t waiting = static_cast<size_t>(keysWaiting()) + keys.size();
+    if (waiting > maxKeysWaiting) {
+        throw RecordingError{"the recording brings more keys than any player types: " + std::to_string(waiting) +
+                             " would wait after answer " + std::to_string(reader_.callsRead()) + " (at most " +
+                             std::to_string(maxKeysWaiting) + ")"};
+    }
+    for (uint8_t key : keys) pushKey(key);
 }
 
 void RecordingPlayer::answerKeyTest() { pushKeys(expect(RecordedCall::keyTest).keys); }

@@ -12,6 +12,8 @@
 
 class RecordingHost : public Host {
 public:
+    // A game in which more than maxKeysWaiting keys wait at once stops
+    // the writer's recording there: no playback would take them.
     // elapsed_ms: the player's time, for the pace marks (the wall clock in
     // the window; the virtual clock headless, so that a script records the
     // same file every time). Marks come with every key and at least every
@@ -66,8 +68,9 @@ public:
 
     // Each answers the machine's call of the same name with the next
     // recorded answer; a RecordingError when the recording holds another
-    // kind of answer there (it was made with another game or other data)
-    // or stops short; PlaybackStopped at the player's stop.
+    // kind of answer there (it was made with another game or other data),
+    // stops short, or brings keys until more than maxKeysWaiting would
+    // wait; PlaybackStopped at the player's stop.
     void answerKeyTest();
     void answerKeyWait();
     TimeOfDay answerClock();
@@ -79,6 +82,7 @@ public:
 private:
     RecordedCall expect(RecordedCall::Kind kind);
     std::optional<RecordedCall> nextAnswer();
+    void pushKeys(const std::vector<uint8_t>& keys);
 
     RecordingReader& reader_;
     PaceListener paceListener_ = nullptr;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <iostream>
 #include <sstream>
+#include <new>
 #include <string>
 
 #include "hosts/common/default_drive.h"
@@ -60,7 +61,9 @@ int driverFault(const std::string& what) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// A file or a script too large for the memory ends the run with one line,
+// not an abort.
+int main(int argc, char** argv) try {
     if (!prepareStandardStreams()) return driverFault(standardOutputFault(EBADF));
     std::string drive_c;
     std::string script_name;
@@ -120,4 +123,7 @@ int main(int argc, char** argv) {
         }
     }
     return runHeadlessCommands(std::move(script), drive_c, std::cout, std::cerr, record_name);
+} catch (const std::bad_alloc&) {
+    std::cerr << "varnastelle-headless: out of memory" << std::endl;
+    return 2;
 }

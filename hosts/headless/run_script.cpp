@@ -70,10 +70,11 @@ int runHeadlessCommands(std::vector<Command> script, const std::string& drive_c,
             // A script that runs out stops the game as a closed window does.
             record_end(0, true);
             printLastLine(out, "end of script");
-            return 0;
+            return recording.failed() ? reportFault(recording.error(), 2, out, err) : 0;
         } catch (const ProgramExit& stop) {
             record_end(stop.code, false);
-            return reportExit(host, stop, out, err);
+            const int code = reportExit(host, stop, out, err);
+            return recording.failed() ? reportFault(recording.error(), 2, out, err) : code;
         }
     } catch (const HarnessError& error) {
         // The driver stops the game where it stands, as a closed window

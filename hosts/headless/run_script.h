@@ -16,8 +16,8 @@
 // Plays the parsed script on drive C = drive_c (a host folder) and returns
 // the exit code the driver would exit with: the game's exit code (its low
 // eight bits), 0 when the script ran out first ("end of script"), 2 for a
-// fault of the harness (a shot that cannot be written, output that cannot
-// be written to `out`).
+// fault of the harness (a shot or the recording that cannot be written,
+// output that cannot be written to `out`).
 // With a record_to file name, the game is also recorded there, as the
 // window records it.
 int runHeadlessCommands(std::vector<Command> script, const std::string& drive_c, std::ostream& out, std::ostream& err,

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -131,9 +132,28 @@ int64_t wallClockMs(void*) {
         .count();
 }
 
+// A recording that stops on an error (a full disk) while the game goes on:
+// the player hears of it on standard error and sees it in the title bar.
+void recordingFailed(void* window, const std::string& error) {
+    std::fprintf(stderr, "varnastelle: %s\n", error.c_str());
+    std::fflush(stderr);
+    SDL_SetWindowTitle(static_cast<SDL_Window*>(window), ("Varnastelle - " + error).c_str());
+}
+
+// The listener is the window's for as long as the window is there.
+struct RecordingFailureShown {
+    RecordingFailureShown(RecordingWriter& writer, SDL_Window* window) : writer_(writer) {
+        writer_.onFailure(recordingFailed, window);
+    }
+    ~RecordingFailureShown() { writer_.onFailure(nullptr, nullptr); }
+    RecordingWriter& writer_;
+};
+
 }  // namespace
 
-int main(int argc, char** argv) {
+// A file too large for the memory ends the run with one line, not an
+// abort.
+int main(int argc, char** argv) try {
     useParentConsole();
     trace("main");
     const Options options = parseOptions(argc, argv);
@@ -166,6 +186,7 @@ int main(int argc, char** argv) {
     try {
         SdlHost host(options.window);
         RecordingHost recorder(host, recording, wallClockMs, nullptr);
+        const RecordingFailureShown failure_shown(recording, host.sdlWindow());
         std::optional<RecordingPlayer> player;
         std::optional<SdlPlaybackHost> viewer;
         if (playback) {
@@ -205,9 +226,14 @@ int main(int argc, char** argv) {
             }
             return exit.code;
         }
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "varnastelle: %s\n", error.what());
         return 1;
     }
     return 0;
+} catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "varnastelle: out of memory\n");
+    return 1;
 }

@@ -66,6 +66,17 @@ code=$?
 [ "$(head -n 1 "$work/cut.out" | cut -c1-60)" = "$(head -n 1 "$work/cut-replayed.out" | cut -c1-60)" ] ||
     fail "a stopped game's replay is not where the game stopped"
 
+# Recordings of the first format, as players keep them: each replays to the
+# final state it was made with (tests/fixtures/recordings/README.md).
+for name in v1_game v1_stopped; do
+    timeout 60 "$headless" --replay "$fixtures/recordings/$name.rec" "$fixtures/recordings/final.script" \
+        >"$work/$name.out" 2>"$work/$name.err"
+    code=$?
+    [ "$code" = 0 ] || fail "the first format's $name.rec: exit code $code: $(cat "$work/$name.err")"
+    diff "$fixtures/recordings/$name.out" "$work/$name.out" >"$work/diff" ||
+        { fail "the first format's $name.rec ends elsewhere than it did:"; cat "$work/diff"; }
+done
+
 # Bad recordings: each gives one line on stderr and exit code 3, at once.
 size=$(stat -c %s "$work/game.rec")
 body=$(head -n 5 "$work/game.rec" | wc -c)  # four header lines and a blank one
@@ -89,10 +100,16 @@ printf '\x99' | dd of="$work/flipped.rec" bs=1 seek="$body" conv=notrunc status=
 bad "a corrupted record" "$work/flipped.rec" "unknown record 0x99"
 cp "$fixtures/../../data/tarn.gfx" "$work/foreign.rec"
 bad "a foreign file" "$work/foreign.rec" "not a Varnastelle recording"
-sed '2s/^version .*/version 0.9.0/' "$work/game.rec" >"$work/version.rec"
+# A header changed by hand no longer matches its check; a recording made
+# with another version is refused for that (one of the first format, which
+# has no checks, made by hand).
+sed '2s/^version .*/version 0.9.0/' "$work/game.rec" >"$work/edited.rec"
+bad "a header changed by hand" "$work/edited.rec" "bytes 0 to $(( body - 1 )) do not match their check (at byte $body)"
+printf 'VARNASTELLE RECORDING 1\nversion 0.9.0\ndata-path c:\\varna\\\ndata-checksum %s\n\n\x04\x01\x1b' \
+    "$(sed -n 's/^data-checksum //p' "$work/game.rec")" >"$work/version.rec"
 bad "another version" "$work/version.rec" "made with Varnastelle 0.9.0"
-sed '1s/ 1$/ 2/' "$work/game.rec" >"$work/format.rec"
-bad "another format" "$work/format.rec" "another format (2)"
+sed '1s/ 2$/ 3/' "$work/game.rec" >"$work/format.rec"
+bad "another format" "$work/format.rec" "another format (3)"
 bad "other level files" "$work/game.rec" "other level files or another logo" "$fixtures/play"
 bad "no such file" "$work/none.rec" "cannot read"
 # A recording of another game: its keys do not fit this one's start.

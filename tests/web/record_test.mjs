@@ -115,7 +115,7 @@ await runPageTest('record_test', async (t) => {
   if (!saved) return;
   const bytes = fs.readFileSync(saved);
   t.check(path.basename(saved) === game.recording.name && bytes.length === game.recording.bytes &&
-    bytes.subarray(0, 24).toString('latin1') === 'VARNASTELLE RECORDING 1\n',
+    bytes.subarray(0, 24).toString('latin1') === 'VARNASTELLE RECORDING 2\n',
     `the file is the recording: ${path.basename(saved)}, ${bytes.length} bytes, "${bytes.subarray(0, 23).toString('latin1')}"`);
 
   // Each run counts: a recording handed over has ended once the count has

@@ -10,7 +10,8 @@
 # Then the second recording plays in the window (--play), where Space
 # pauses it, F12 puts the colour marks on (a key of the window's own, which
 # never reaches the game: the playback keeps to the recording), Space goes
-# on and Esc stops.
+# on and Esc stops. Last, a game recorded onto a disk that fills up: the
+# window plays on and says so.
 . "$(dirname "$0")/xvfb_lib.sh"
 . "$(dirname "$0")/board_lib.sh"
 : "${HEADLESS:?path of varnastelle-headless}" "${CLOSE_WINDOW:?path of the close_window helper}"
@@ -120,4 +121,40 @@ grep -qx 'colour-aid = on' "$work/home/.config/varnastelle/settings" || fail "F1
 keys Escape
 wait_for_exit 10
 [ "$exit_code" = 0 ] || fail "Esc in the playback gave exit code $exit_code"
+
+# 4: a disk that fills up in the middle of the game (a file size limit of
+# a kilobyte, whose writes past it fail as a full disk's do): the window
+# plays on and says so, on standard error and in its title bar, and the
+# recording keeps the game up to its last flush, whole: it replays as a
+# game cut short.
+printf '#!/bin/sh\ntrap "" XFSZ\nulimit -f 1\nexec "%s" "$@"\n' "$VARNASTELLE" >"$work/full-disk.sh"
+chmod +x "$work/full-disk.sh"
+window=$VARNASTELLE
+VARNASTELLE=$work/full-disk.sh start_game --drive-c "$drive" --record "$work/full.rec"
+VARNASTELLE=$window
+to_play
+title_says_so() { timeout 5 xdotool getwindowname "$WIN" | grep -q "cannot write the recording"; }
+deadline=$(( SECONDS + 120 ))
+until title_says_so; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "no word of the full disk in the title in 120 s: $(timeout 5 xdotool getwindowname "$WIN")"
+    game_running || fail "the game ended on the full disk: $(cat "$work/stderr")"
+    xdotool key Right Left Down Up
+done
+echo "title: $(timeout 5 xdotool getwindowname "$WIN")"
+grep -q "^varnastelle: cannot write the recording $work/full.rec: File too large" "$work/stderr" ||
+    fail "standard error does not say the recording stopped: $(cat "$work/stderr")"
+keys F1
+retry 50 in_text full-help || fail "the game did not play on after the recording stopped"
+keys Escape
+retry 50 in_play full-back || fail "the help did not return to play"
+keys Escape
+wait_for_exit 20
+[ "$exit_code" = 0 ] || fail "the game on a full disk ended with exit code $exit_code"
+[ "$(grep -c "cannot write the recording" "$work/stderr")" = 1 ] || fail "the full disk was not said once: $(cat "$work/stderr")"
+[ "$(stat -c %s "$work/full.rec")" -le 1024 ] || fail "the recording is larger than the disk had room for"
+code=0
+"$HEADLESS" --drive-c "$drive" --replay "$work/full.rec" "$work/final.script" >"$work/full.out" 2>"$work/full.err" ||
+    code=$?
+[ "$code" = 3 ] && grep -q "stops before the game's end (it was cut short)" "$work/full.err" ||
+    fail "the recording of the full disk does not replay as a game cut short (exit $code): $(cat "$work/full.err")"
 echo PASS
