@@ -333,8 +333,8 @@ TEST(Recording, DamagedOrForeignFilesAreClearErrors) {
         bytes_case("a record of more keys than may wait", with(v1, {0x04, 0x81, 0x80, 0x04}),
                    "too many keys in one record"),
         // Files that would fill the memory or never end.
-        file_case("/dev/zero", "/dev/zero", "cannot read it: it is not a regular file"),
-        file_case("a FIFO", fifo, "cannot read it: it is not a regular file"),
+        file_case("/dev/zero", "/dev/zero", "cannot read it: not a regular file"),
+        file_case("a FIFO", fifo, "cannot read it: not a regular file"),
         file_case("a folder", folder / "", "cannot read it: not a regular file"),
         file_case("64 MiB and a byte", sparse("over.rec", 64 * 1024 * 1024 + 1), "cannot read it: larger than 64 MiB"),
         file_case("a gigabyte of zeros", sparse("zeros.rec", uintmax_t{1} << 30), "larger than 64 MiB"),
