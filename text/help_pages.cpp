@@ -111,7 +111,7 @@ void drawRulesPage() {
                  "VARNASTELLE v.1.04zu Release \xE0"
                  "1",
                  15);
-    writeCentred(1, 80, 3, "Copyright (c) the Varnastelle team.  All rights reserved.", helpTextColour);
+    writeCentred(1, 80, 3, "Copyright (c) the Varnastelle developers.  Free software: MIT licence.", helpTextColour);
     writeCentred(1, 80, 6, "The Rules:", 3);
     endLine();
     setTextColour(helpTextColour);

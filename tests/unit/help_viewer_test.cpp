@@ -96,7 +96,7 @@ TEST(HelpViewer, PageOneFixedLinesAndFooter) {
     EXPECT_EQ(colourDifference(25, 55, 1, 15, 0), "");
     EXPECT_EQ(consoleRowText(2), "");
     const std::string credit = consoleRowText(3);
-    EXPECT_NE(credit.find("the Varnastelle team"), std::string::npos) << credit;
+    EXPECT_NE(credit.find("the Varnastelle developers"), std::string::npos) << credit;
     // Centred: the first character in column 40 - (length div 2).
     const size_t credit_length = credit.size() - credit.find_first_not_of(' ');
     EXPECT_EQ(credit.find_first_not_of(' '), static_cast<size_t>(40 - static_cast<int>(credit_length) / 2 - 1));
