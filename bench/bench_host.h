@@ -2,7 +2,7 @@
 // gets Esc, which leaves every screen that waits for a key.
 #pragma once
 
-#include "hosts/common/silent_host.h"
+#include "hosts/doubles/silent_host.h"
 
 class BenchHost : public SilentHost {
 public:

@@ -4,7 +4,7 @@
 // farewell. This is the cost of the game's own code, with no host behind it.
 #include <benchmark/benchmark.h>
 
-#include "hosts/common/silent_host.h"
+#include "hosts/doubles/silent_host.h"
 #include "machine/bios_keys.h"
 #include "machine/dos_files.h"
 #include "machine/keyboard.h"

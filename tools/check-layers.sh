@@ -16,12 +16,14 @@ declare -A may_include=(
     [screens]="game machine"
     [text]="screens game machine"
     [program]="text screens game machine"
-    [hosts/common]="program machine"
-    [hosts/headless]="hosts/common program machine"
-    [hosts/sdl]="hosts/common program machine"
-    [hosts/browser]="hosts/common program machine"
+    [hosts/middle]="program machine"
+    [hosts/native]="hosts/middle program machine"
+    [hosts/doubles]="hosts/middle program machine"
+    [hosts/headless]="hosts/native hosts/doubles hosts/middle program machine"
+    [hosts/sdl]="hosts/native hosts/middle program machine"
+    [hosts/browser]="hosts/middle program machine"
 )
-layers=(machine game screens text program hosts/common hosts/headless hosts/sdl hosts/browser)
+layers=(machine game screens text program hosts/middle hosts/native hosts/doubles hosts/headless hosts/sdl hosts/browser)
 
 layer_of() {  # a path such as game/scan.h -> game
     case $1 in

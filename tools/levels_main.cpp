@@ -17,8 +17,8 @@
 
 #include "game/game_state.h"
 #include "game/level.h"
-#include "hosts/common/png_file.h"
-#include "hosts/common/silent_host.h"
+#include "hosts/native/png_file.h"
+#include "hosts/doubles/silent_host.h"
 #include "machine/dos_files.h"
 #include "machine/graphics.h"
 #include "machine/host.h"

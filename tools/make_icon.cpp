@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "hosts/common/png_file.h"
-#include "hosts/common/silent_host.h"
+#include "hosts/native/png_file.h"
+#include "hosts/doubles/silent_host.h"
 #include "machine/machine.h"
 #include "machine/power_on.h"
 #include "screens/logo_picture.h"

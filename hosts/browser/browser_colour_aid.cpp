@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "hosts/common/colour_aid.h"
+#include "hosts/middle/colour_aid.h"
 #include "machine/graphics.h"
 
 // The page's side (access_library.js): count marks of five numbers each,

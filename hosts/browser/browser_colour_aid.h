@@ -1,4 +1,4 @@
-// The page's colour marks: the marks of hosts/common/colour_aid.h go to the
+// The page's colour marks: the marks of hosts/middle/colour_aid.h go to the
 // page (colour_aid.js) with each frame, whether the aid is on or not, so
 // that switching it on shows them at once; the page draws them, or not.
 #pragma once

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "hosts/common/gamepad_map.h"
+#include "hosts/middle/gamepad_map.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
 

@@ -1,6 +1,6 @@
 // The page's gamepads: the browser's Gamepad API (pad_library.js reads
 // navigator.getGamepads()), through the mapping the window uses too
-// (hosts/common/gamepad_map.h), into the keyboard buffer.
+// (hosts/middle/gamepad_map.h), into the keyboard buffer.
 #pragma once
 
 // Reads the pads and pushes the keys they give; true when any came.

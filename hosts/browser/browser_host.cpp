@@ -10,7 +10,7 @@
 #include "hosts/browser/browser_gamepad.h"
 #include "hosts/browser/browser_keymap.h"
 #include "hosts/browser/next_tick.h"
-#include "hosts/common/screen_layout.h"
+#include "hosts/middle/screen_layout.h"
 #include "machine/console.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
@@ -336,7 +336,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int varna_key_down(const char* code, const char*
 }
 
 // Where the page puts the screen in its stage of output_width x
-// output_height device pixels (hosts/common/screen_layout.h): six numbers
+// output_height device pixels (hosts/middle/screen_layout.h): six numbers
 // into result, the area's x, y, width and height and the enlarged screen's
 // width and height.
 extern "C" EMSCRIPTEN_KEEPALIVE void varna_layout(int output_width, int output_height, int screen_width,

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "hosts/browser/browser_keymap.h"
-#include "hosts/common/screen_pacing.h"
+#include "hosts/middle/screen_pacing.h"
 #include "machine/host.h"
 #include "machine/screen_image.h"
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "hosts/common/paced_playback.h"
-#include "hosts/common/recording_host.h"
-#include "hosts/common/screen_text.h"
+#include "hosts/middle/paced_playback.h"
+#include "hosts/middle/recording_host.h"
+#include "hosts/middle/screen_text.h"
 #include "machine/dos_files.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"

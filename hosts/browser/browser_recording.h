@@ -1,9 +1,9 @@
 // Recordings on the page. Every game is recorded as it is played, by the
-// window's recording host (hosts/common/recording_host) into memory, and
+// window's recording host (hosts/middle/recording_host) into memory, and
 // handed to the page when it ends, which offers it as a download ("Save
 // recording"). A recording the page hands over (dropped on it, or picked)
 // plays at its own pace as the window's --play does
-// (hosts/common/paced_playback): Space pauses and resumes, + and - change
+// (hosts/middle/paced_playback): Space pauses and resumes, + and - change
 // the speed, Esc stops, and the page's keys never reach the game.
 #pragma once
 

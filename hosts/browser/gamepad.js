@@ -1,5 +1,5 @@
 // The gamepad's mapping on the page, in the words of the mapping the game
-// itself runs (hosts/common/gamepad_map.cpp, through varna_pad_mapping),
+// itself runs (hosts/middle/gamepad_map.cpp, through varna_pad_mapping),
 // once the WebAssembly is up.
 'use strict';
 

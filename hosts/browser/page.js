@@ -66,7 +66,7 @@ window.varnaPage = varnaPage;
   var paintAsked = false;
 
   // The screen's place in the stage, by the rule the window uses
-  // (hosts/common/screen_layout), worked out in device pixels from the
+  // (hosts/middle/screen_layout), worked out in device pixels from the
   // stage's edges so that the canvas starts on a whole device pixel and its
   // pixels are the display's.
   function layout() {

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <ostream>
 
-#include "hosts/common/png_file.h"
-#include "hosts/common/screen_text.h"
+#include "hosts/native/png_file.h"
+#include "hosts/middle/screen_text.h"
 #include "hosts/headless/standard_streams.h"
 #include "machine/console.h"
 #include "machine/graphics.h"

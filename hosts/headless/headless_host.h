@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/recording_host.h"
-#include "hosts/common/virtual_clock.h"
+#include "hosts/middle/recording_host.h"
+#include "hosts/middle/virtual_clock.h"
 #include "hosts/headless/script.h"
 #include "machine/host.h"
 

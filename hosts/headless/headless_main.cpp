@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "hosts/common/default_drive.h"
+#include "hosts/native/default_drive.h"
 #include "hosts/headless/run_script.h"
 #include "hosts/headless/script.h"
 #include "hosts/headless/script_file.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/recording.h"
+#include "hosts/middle/recording.h"
 #include "hosts/headless/script.h"
 
 // Plays the parsed script on drive C = drive_c (a host folder) and returns

@@ -1,4 +1,4 @@
-// The colour aid in the window: the marks of hosts/common/colour_aid.h,
+// The colour aid in the window: the marks of hosts/middle/colour_aid.h,
 // drawn over the picture as it is presented in graphics mode, at the
 // window's own resolution and after the scaler, never into the
 // framebuffer. F12 and --colour-aid switch it; the choice is kept in the
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/colour_aid.h"
+#include "hosts/middle/colour_aid.h"
 #include "hosts/sdl/sdl_scale.h"
 
 // A mark's rectangle in the window's pixels, and its ink (0 or 15).

@@ -1,7 +1,7 @@
 // The window's gamepads, through SDL's game controller API: every
 // controller SDL knows a mapping for, plugged in before the game starts or
 // while it runs, read from SDL's events and handed to the shared mapping
-// (hosts/common/gamepad_map.h), whose keys the window pushes into the
+// (hosts/middle/gamepad_map.h), whose keys the window pushes into the
 // keyboard buffer as the keyboard's own.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "hosts/common/gamepad_map.h"
+#include "hosts/middle/gamepad_map.h"
 #include "hosts/sdl/sdl_test_pad.h"
 
 class SdlGamepads {

@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "hosts/common/host_system.h"
-#include "hosts/common/png_file.h"
+#include "hosts/native/host_system.h"
+#include "hosts/native/png_file.h"
 #include "hosts/sdl/sdl_renderer.h"
 #include "hosts/sdl/sdl_trace.h"
 #include "machine/console.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/screen_pacing.h"
+#include "hosts/middle/screen_pacing.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_colour_aid.h"
 #include "hosts/sdl/sdl_gamepad.h"

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "hosts/common/default_drive.h"
-#include "hosts/common/host_system.h"
-#include "hosts/common/recording_host.h"
+#include "hosts/native/default_drive.h"
+#include "hosts/native/host_system.h"
+#include "hosts/middle/recording_host.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_playback.h"
 #include "hosts/sdl/sdl_trace.h"

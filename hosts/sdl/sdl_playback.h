@@ -1,10 +1,10 @@
-// A recording played in the window at its own pace (hosts/common/
+// A recording played in the window at its own pace (hosts/middle/
 // paced_playback): the window shows what the game draws and sounds its
 // tones. The keyboard never reaches the game; Space pauses and resumes,
 // + and - change the speed (1/4 to 16 times), Esc stops.
 #pragma once
 
-#include "hosts/common/paced_playback.h"
+#include "hosts/middle/paced_playback.h"
 #include "hosts/sdl/sdl_host.h"
 
 class SdlPlaybackHost : public PacedPlayback, private PlaybackKeys {

@@ -7,8 +7,8 @@
 #include <array>
 #include <cstring>
 
-#include "hosts/common/screen_layout.h"
-#include "hosts/common/screen_pacing.h"
+#include "hosts/middle/screen_layout.h"
+#include "hosts/middle/screen_pacing.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_renderer.h"
 #include "hosts/sdl/sdl_trace.h"

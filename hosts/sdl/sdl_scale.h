@@ -21,7 +21,7 @@ class SharpScaler {
 public:
     // A source of source_w x source_h pixels into an area of area_w x
     // area_h, enlarged by the whole factors first: those of the layout rule
-    // (hosts/common/screen_layout.h), the same factor both ways for the
+    // (hosts/middle/screen_layout.h), the same factor both ways for the
     // graphics screen, each direction its own for the text screen (whose
     // pixels are taller than wide in 4:3).
     void configure(int source_w, int source_h, int area_w, int area_h, int enlarge_x, int enlarge_y);

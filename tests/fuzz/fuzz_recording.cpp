@@ -13,8 +13,8 @@
 #include <streambuf>
 #include <string>
 
-#include "hosts/common/crc32.h"
-#include "hosts/common/recording.h"
+#include "hosts/middle/crc32.h"
+#include "hosts/middle/recording.h"
 #include "hosts/headless/run_script.h"
 #include "machine/keyboard.h"
 #include "tests/fuzz/fuzz_support.h"

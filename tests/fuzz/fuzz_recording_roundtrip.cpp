@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/recording.h"
+#include "hosts/middle/recording.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

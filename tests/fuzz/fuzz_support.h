@@ -12,7 +12,7 @@
 #include <span>
 #include <string>
 
-#include "hosts/common/silent_host.h"
+#include "hosts/doubles/silent_host.h"
 #include "machine/machine.h"
 
 // The readers under test never wait for a key; if one does, the run ends.

@@ -1,7 +1,7 @@
 // The colour aid's marks: sixteen symbols that differ in shape, inks that
 // stand out in grey from every colour, and where the marks go on the play
 // screen and in areas of other sizes.
-#include "hosts/common/colour_aid.h"
+#include "hosts/middle/colour_aid.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // gives in play and on the text screens, and when (directions settle and
 // repeat, Back and Start wait for their release, the quit chord for its
 // half second), played as a host polls a pad: every 10 ms.
-#include "hosts/common/gamepad_map.h"
+#include "hosts/middle/gamepad_map.h"
 
 #include <gtest/gtest.h>
 

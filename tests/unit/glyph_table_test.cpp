@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/png_file.h"
+#include "hosts/native/png_file.h"
 #include "machine/console.h"
 #include "machine/cp437.h"
 #include "machine/graphics.h"

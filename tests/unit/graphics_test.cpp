@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/common/png_file.h"
+#include "hosts/native/png_file.h"
 #include "machine/cp437.h"
 #include "machine/fonts.h"
 #include "machine/machine.h"

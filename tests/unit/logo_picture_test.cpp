@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "hosts/common/png_file.h"
+#include "hosts/native/png_file.h"
 #include "machine/console.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"

@@ -2,13 +2,13 @@
 // dropped recording): when each answer is given on the viewer's clock, at
 // each speed, paused and stopped, and that a recording holding no time at
 // all still lets the viewer see the game and stop it.
-#include "hosts/common/paced_playback.h"
+#include "hosts/middle/paced_playback.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "hosts/common/recording_host.h"
+#include "hosts/middle/recording_host.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 

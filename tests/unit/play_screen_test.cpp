@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "hosts/common/png_file.h"
+#include "hosts/native/png_file.h"
 #include "machine/graphics.h"
 #include "machine/machine.h"
 #include "machine/screen_image.h"

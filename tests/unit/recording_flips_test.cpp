@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "hosts/common/default_drive.h"
-#include "hosts/common/recording.h"
+#include "hosts/native/default_drive.h"
+#include "hosts/middle/recording.h"
 #include "hosts/headless/run_script.h"
 #include "unit/test_host.h"
 

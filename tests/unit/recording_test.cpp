@@ -3,7 +3,7 @@
 // is a clear error before it fills the memory; a write that fails keeps what
 // was written whole; and an old recording is replaced only by a new one
 // that holds something.
-#include "hosts/common/recording.h"
+#include "hosts/middle/recording.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,8 +17,8 @@
 #include <functional>
 #include <random>
 
-#include "hosts/common/recording_host.h"
-#include "hosts/common/silent_host.h"
+#include "hosts/middle/recording_host.h"
+#include "hosts/doubles/silent_host.h"
 #include "machine/keyboard.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "hosts/common/png_file.h"
+#include "hosts/native/png_file.h"
 #include "machine/console.h"
 #include "machine/graphics.h"
 #include "unit/test_host.h"

@@ -2,7 +2,7 @@
 // area of the output, centred, and the whole factors it is enlarged by
 // before the one smoothing step.
 
-#include "hosts/common/screen_layout.h"
+#include "hosts/middle/screen_layout.h"
 
 #include <gtest/gtest.h>
 

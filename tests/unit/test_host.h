@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/silent_host.h"
+#include "hosts/doubles/silent_host.h"
 
 struct ToneEvent {
     int frequency_hz;  // 0 is silence

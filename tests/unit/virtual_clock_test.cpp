@@ -1,10 +1,10 @@
-#include "hosts/common/virtual_clock.h"
+#include "hosts/middle/virtual_clock.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "hosts/common/silent_host.h"
+#include "hosts/doubles/silent_host.h"
 #include "machine/keyboard.h"
 #include "machine/power_on.h"
 #include "machine/speaker_clock.h"

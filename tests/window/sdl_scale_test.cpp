@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/screen_layout.h"
+#include "hosts/middle/screen_layout.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/crc32.h"
-#include "hosts/common/png_file.h"
+#include "hosts/middle/crc32.h"
+#include "hosts/native/png_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "hosts/common/recording_host.h"
+#include "hosts/middle/recording_host.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "hosts/common/host_system.h"
+#include "hosts/native/host_system.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "hosts/common/replacing_file.h"
+#include "hosts/middle/replacing_file.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "hosts/common/screen_text.h"
+#include "hosts/middle/screen_text.h"
 
 #include "machine/console.h"
 #include "machine/cp437.h"

@@ -1,4 +1,4 @@
-#include "hosts/common/paced_playback.h"
+#include "hosts/middle/paced_playback.h"
 
 #include <algorithm>
 #include <cmath>

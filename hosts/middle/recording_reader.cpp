@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hosts/common/crc32.h"
-#include "hosts/common/recording.h"
-#include "hosts/common/recording_format.h"
+#include "hosts/middle/crc32.h"
+#include "hosts/middle/recording.h"
+#include "hosts/middle/recording_format.h"
 #include "machine/regular_file.h"
 
 using namespace recording_format;

@@ -1,9 +1,9 @@
-#include "hosts/common/recording.h"
+#include "hosts/middle/recording.h"
 
 #include <cstdio>
 
-#include "hosts/common/crc32.h"
-#include "hosts/common/recording_format.h"
+#include "hosts/middle/crc32.h"
+#include "hosts/middle/recording_format.h"
 #include "machine/file_limits.h"
 #include "machine/regular_file.h"
 

@@ -1,4 +1,4 @@
-#include "hosts/common/virtual_clock.h"
+#include "hosts/middle/virtual_clock.h"
 
 TimeOfDay timeOfDayAt(int64_t ms_after_midnight) {
     const int64_t day_ms = (ms_after_midnight % msPerDay + msPerDay) % msPerDay;

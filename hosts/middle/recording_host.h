@@ -7,7 +7,7 @@
 // recording: the keys go into the keyboard buffer as they arrived then.
 #pragma once
 
-#include "hosts/common/recording.h"
+#include "hosts/middle/recording.h"
 #include "machine/host.h"
 
 class RecordingHost : public Host {

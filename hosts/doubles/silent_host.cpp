@@ -1,4 +1,4 @@
-#include "hosts/common/silent_host.h"
+#include "hosts/doubles/silent_host.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "hosts/common/screen_layout.h"
+#include "hosts/middle/screen_layout.h"
 
 #include <algorithm>
 

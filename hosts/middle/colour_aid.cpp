@@ -1,4 +1,4 @@
-#include "hosts/common/colour_aid.h"
+#include "hosts/middle/colour_aid.h"
 
 #include "machine/screen_image.h"
 

@@ -1,4 +1,4 @@
-#include "hosts/common/gamepad_map.h"
+#include "hosts/middle/gamepad_map.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 // playback, change its speed (1/4 to 16 times) and stop it.
 #pragma once
 
-#include "hosts/common/recording_host.h"
+#include "hosts/middle/recording_host.h"
 #include "machine/host.h"
 
 enum class PlaybackControl { pauseOrResume, faster, slower, stop };

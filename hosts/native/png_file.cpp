@@ -1,6 +1,6 @@
 // PNG files of screen images: 8-bit RGB, written with libpng.
 
-#include "hosts/common/png_file.h"
+#include "hosts/native/png_file.h"
 
 #include <png.h>
 

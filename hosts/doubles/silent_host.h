@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "hosts/common/virtual_clock.h"
+#include "hosts/middle/virtual_clock.h"
 #include "machine/host.h"
 #include "machine/machine.h"
 

@@ -1,9 +1,9 @@
-#include "hosts/common/default_drive.h"
+#include "hosts/native/default_drive.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "hosts/common/host_system.h"
+#include "hosts/native/host_system.h"
 #include "machine/host_paths.h"
 
 // Where the data is installed, below the installation's prefix (the folder

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "hosts/common/crc32.h"
-#include "hosts/common/recording.h"
-#include "hosts/common/recording_format.h"
+#include "hosts/middle/crc32.h"
+#include "hosts/middle/recording.h"
+#include "hosts/middle/recording_format.h"
 
 using namespace recording_format;
 

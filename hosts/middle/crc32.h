@@ -1,7 +1,6 @@
 // CRC-32 (the polynomial of zlib, PNG and Ethernet), for the recordings'
 // checks and the data checksum, and for the PNG chunks the page's icon
-// maker writes. Header only: the page's builds name the files of
-// hosts/common they compile, and this needs none.
+// maker writes.
 #pragma once
 
 #include <array>

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/replacing_file.h"
+#include "hosts/middle/replacing_file.h"
 #include "machine/host.h"
 
 // The format's first line, and the versions: 1 had no checks; this game

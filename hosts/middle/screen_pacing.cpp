@@ -1,4 +1,4 @@
-#include "hosts/common/screen_pacing.h"
+#include "hosts/middle/screen_pacing.h"
 
 #include <algorithm>
 #include <cmath>
