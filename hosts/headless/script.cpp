@@ -80,90 +80,124 @@ bool typedCharacters(const std::string& text, std::vector<uint8_t>& out) {
     return true;
 }
 
-Command parseLine(const std::string& text, int line) {
-    const size_t name_end = text.find_first_of(" \t");
-    const std::string name = text.substr(0, name_end);
-    const std::string rest = name_end == std::string::npos ? std::string() : text.substr(name_end + 1);
-    const std::vector<std::string> args = words(rest);
+// One line of a script, split: the command's name, the rest of the line
+// (the text "type" types) and the rest's words.
+struct Line {
+    int number = 0;
+    std::string name;
+    std::string rest;
+    std::vector<std::string> args;
 
-    Command command;
-    command.line = line;
-    auto expectArguments = [&](size_t count, const char* usage) {
-        if (args.size() != count) fail(line, std::string("expected \"") + usage + "\"");
-    };
-    auto number = [&](const std::string& word, const char* usage) {
-        int64_t value = 0;
-        if (!parseNumber(word, value) || value < -1000000 || value > 1000000)
-            fail(line, "\"" + word + "\" is no number; expected \"" + usage + "\"");
-        return static_cast<int>(value);
-    };
-
-    if (name == "clock") {
-        command.kind = CommandKind::clock;
-        expectArguments(1, "clock HH:MM:SS.hh");
-        if (!parseTimeOfDay(args[0], command.milliseconds))
-            fail(line, "\"" + args[0] + "\" is no time of day; expected \"clock HH:MM:SS.hh\"");
-    } else if (name == "key") {
-        command.kind = CommandKind::key;
-        if (args.empty()) fail(line, "expected \"key NAME ...\"");
-        for (const std::string& key : args) {
-            const std::vector<uint8_t> characters = keyNameCharacters(key);
-            if (characters.empty())
-                fail(line, "unknown key \"" + key +
-                               "\": expected a printable character, Enter Esc Space Backspace Tab Up Down Left Right "
-                               "Home End PgUp PgDn Insert Delete F1..F12 or code:N (N 0 to 255)");
-            command.keys.insert(command.keys.end(), characters.begin(), characters.end());
-        }
-    } else if (name == "type") {
-        command.kind = CommandKind::type;
-        if (!typedCharacters(rest, command.keys))
-            fail(line, "\"type\" text holds a character that the PC character set does not have");
-    } else if (name == "wait") {
-        command.kind = CommandKind::wait;
-        expectArguments(1, "wait MS");
-        if (!parseNumber(args[0], command.milliseconds) || command.milliseconds < 0 ||
-            command.milliseconds > 100LL * 24 * 3600 * 1000)
-            fail(line, "\"" + args[0] + "\" is no number of milliseconds; expected \"wait MS\"");
-    } else if (name == "state") {
-        // Named fields are checked here, so that a misspelt one stops the
-        // script before the game starts.
-        command.kind = CommandKind::state;
-        for (const std::string& field : args) {
-            if (!isStateField(field)) {
-                std::string known;
-                for (std::string_view each : stateFieldNames()) known += (known.empty() ? "" : " ") + std::string(each);
-                fail(line, "unknown state field \"" + field + "\": expected " + known);
-            }
-            for (const std::string& earlier : command.fields)
-                if (earlier == field) fail(line, "state field \"" + field + "\" named twice");
-            command.fields.push_back(field);
-        }
-    } else if (name == "screen" || name == "tones" || name == "mode") {
-        command.kind = name == "screen"  ? CommandKind::screen
-                       : name == "tones" ? CommandKind::tones
-                                         : CommandKind::mode;
-        expectArguments(0, name.c_str());
-    } else if (name == "pixel") {
-        command.kind = CommandKind::pixel;
-        expectArguments(2, "pixel X Y");
-        command.x = number(args[0], "pixel X Y");
-        command.y = number(args[1], "pixel X Y");
-    } else if (name == "cell") {
-        command.kind = CommandKind::cell;
-        expectArguments(2, "cell COL ROW");
-        command.x = number(args[0], "cell COL ROW");
-        command.y = number(args[1], "cell COL ROW");
-        if (command.x < 1 || command.x > 80 || command.y < 1 || command.y > 25)
-            fail(line, "cell " + args[0] + " " + args[1] + " is off the screen: columns 1 to 80, rows 1 to 25");
-    } else if (name == "shot") {
-        command.kind = CommandKind::shot;
-        expectArguments(1, "shot FILE");
-        command.file = args[0];
-    } else {
-        fail(line, "unknown command \"" + name +
-                       "\": expected clock, key, type, wait, screen, state, pixel, cell, shot, tones or mode");
+    void expectArguments(size_t count, const char* usage) const {
+        if (args.size() != count) fail(number, std::string("expected \"") + usage + "\"");
     }
-    return command;
+    int coordinate(size_t at, const char* usage) const {
+        int64_t value = 0;
+        if (!parseNumber(args[at], value) || value < -1000000 || value > 1000000)
+            fail(number, "\"" + args[at] + "\" is no number; expected \"" + usage + "\"");
+        return static_cast<int>(value);
+    }
+};
+
+void parseClock(const Line& line, Command& command) {
+    line.expectArguments(1, "clock HH:MM:SS.hh");
+    if (!parseTimeOfDay(line.args[0], command.milliseconds))
+        fail(line.number, "\"" + line.args[0] + "\" is no time of day; expected \"clock HH:MM:SS.hh\"");
+}
+
+void parseKeys(const Line& line, Command& command) {
+    if (line.args.empty()) fail(line.number, "expected \"key NAME ...\"");
+    for (const std::string& key : line.args) {
+        const std::vector<uint8_t> characters = keyNameCharacters(key);
+        if (characters.empty())
+            fail(line.number, "unknown key \"" + key +
+                                  "\": expected a printable character, Enter Esc Space Backspace Tab Up Down Left "
+                                  "Right Home End PgUp PgDn Insert Delete F1..F12 or code:N (N 0 to 255)");
+        command.keys.insert(command.keys.end(), characters.begin(), characters.end());
+    }
+}
+
+void parseType(const Line& line, Command& command) {
+    if (!typedCharacters(line.rest, command.keys))
+        fail(line.number, "\"type\" text holds a character that the PC character set does not have");
+}
+
+void parseWait(const Line& line, Command& command) {
+    line.expectArguments(1, "wait MS");
+    if (!parseNumber(line.args[0], command.milliseconds) || command.milliseconds < 0 ||
+        command.milliseconds > 100LL * 24 * 3600 * 1000)
+        fail(line.number, "\"" + line.args[0] + "\" is no number of milliseconds; expected \"wait MS\"");
+}
+
+// Named fields are checked here, so that a misspelt one stops the script
+// before the game starts.
+void parseState(const Line& line, Command& command) {
+    for (const std::string& field : line.args) {
+        if (!isStateField(field)) {
+            std::string known;
+            for (std::string_view each : stateFieldNames()) known += (known.empty() ? "" : " ") + std::string(each);
+            fail(line.number, "unknown state field \"" + field + "\": expected " + known);
+        }
+        for (const std::string& earlier : command.fields)
+            if (earlier == field) fail(line.number, "state field \"" + field + "\" named twice");
+        command.fields.push_back(field);
+    }
+}
+
+void parseBare(const Line& line, Command&) { line.expectArguments(0, line.name.c_str()); }
+
+void parsePixel(const Line& line, Command& command) {
+    line.expectArguments(2, "pixel X Y");
+    command.x = line.coordinate(0, "pixel X Y");
+    command.y = line.coordinate(1, "pixel X Y");
+}
+
+void parseCell(const Line& line, Command& command) {
+    line.expectArguments(2, "cell COL ROW");
+    command.x = line.coordinate(0, "cell COL ROW");
+    command.y = line.coordinate(1, "cell COL ROW");
+    if (command.x < 1 || command.x > 80 || command.y < 1 || command.y > 25)
+        fail(line.number,
+             "cell " + line.args[0] + " " + line.args[1] + " is off the screen: columns 1 to 80, rows 1 to 25");
+}
+
+void parseShot(const Line& line, Command& command) {
+    line.expectArguments(1, "shot FILE");
+    command.file = line.args[0];
+}
+
+struct CommandParser {
+    const char* name;
+    CommandKind kind;
+    void (*parse)(const Line& line, Command& command);
+};
+
+constexpr CommandParser commandParsers[] = {
+    {"clock", CommandKind::clock, parseClock},   {"key", CommandKind::key, parseKeys},
+    {"type", CommandKind::type, parseType},      {"wait", CommandKind::wait, parseWait},
+    {"state", CommandKind::state, parseState},   {"screen", CommandKind::screen, parseBare},
+    {"tones", CommandKind::tones, parseBare},    {"mode", CommandKind::mode, parseBare},
+    {"pixel", CommandKind::pixel, parsePixel},   {"cell", CommandKind::cell, parseCell},
+    {"shot", CommandKind::shot, parseShot},
+};
+
+Command parseLine(const std::string& text, int number) {
+    Line line;
+    line.number = number;
+    const size_t name_end = text.find_first_of(" \t");
+    line.name = text.substr(0, name_end);
+    line.rest = name_end == std::string::npos ? std::string() : text.substr(name_end + 1);
+    line.args = words(line.rest);
+    for (const CommandParser& parser : commandParsers) {
+        if (line.name != parser.name) continue;
+        Command command;
+        command.line = number;
+        command.kind = parser.kind;
+        parser.parse(line, command);
+        return command;
+    }
+    fail(number, "unknown command \"" + line.name +
+                     "\": expected clock, key, type, wait, screen, state, pixel, cell, shot, tones or mode");
 }
 
 }  // namespace
