@@ -3,6 +3,7 @@
 #include "game/level.h"
 
 #include "game/random.h"
+#include "machine/data_files.h"
 #include "machine/dos_files.h"
 #include "machine/machine.h"
 #include "machine/speaker_clock.h"
@@ -27,7 +28,7 @@ int32_t clockStamp() {
 std::string levelFileName(int level) {
     // Joined with nothing in between: a data path typed without its closing
     // backslash runs straight into "LEV".
-    return settings.dataPath + "LEV" + std::to_string(level) + ".dat";
+    return settings.dataPath + levelDataName(level);
 }
 
 Board readLevelBoard(TextFile& file) {

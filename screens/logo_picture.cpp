@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/game_state.h"
+#include "machine/data_files.h"
 #include "machine/graphics.h"
 #include "screens/missing_data_notice.h"
 
@@ -24,7 +25,7 @@ int cellCoordinate(int64_t count) { return static_cast<int>(std::min<int64_t>(co
 }  // namespace
 
 void openLogoPicture(TextFile& file) {
-    std::string name = settings.dataPath + "tarn.gfx";
+    std::string name = settings.dataPath + logoDataName;
     if (name.size() > maxStringLength) name.resize(maxStringLength);
     if (tryOpenTextFile(file, name) != 0) showMissingDataFilesNotice();
 }

@@ -19,6 +19,7 @@
 #include "game/level.h"
 #include "hosts/native/png_file.h"
 #include "hosts/doubles/silent_host.h"
+#include "machine/data_files.h"
 #include "machine/dos_files.h"
 #include "machine/graphics.h"
 #include "machine/host.h"
@@ -107,16 +108,7 @@ std::string loadWithGame(const std::string& path, Board& board) {
 }
 
 // The level number a file name such as LEV12.dat gives, or -1.
-int levelNumberOf(const std::string& path) {
-    std::string name = fs::path(path).filename().string();
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (name.size() < 8 || name.compare(0, 3, "LEV") != 0 || name.compare(name.size() - 4, 4, ".DAT") != 0) return -1;
-    const std::string digits = name.substr(3, name.size() - 7);
-    if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
-    if (digits.size() > 1 && digits[0] == '0') return -1;
-    const int level = std::stoi(digits);
-    return level <= 15 ? level : -1;
-}
+int levelNumberOf(const std::string& path) { return levelOfDataName(fs::path(path).filename().string()); }
 
 // Reads a level file that must be good, the way the game reads it. Prints
 // what is wrong and returns false otherwise.
@@ -282,7 +274,7 @@ int commandRender(const std::vector<std::string>& args) {
     gameState.cursorColour = board.at(1, 1);
     gameState.score = gameState.level;
     gameState.turnsAllowed = 50;
-    const bool logo = resolveDosPath("c:\\tarn.gfx").error == 0;
+    const bool logo = resolveDosPath(std::string("c:\\") + logoDataName).error == 0;
     gameState.turnsUsed = logo ? 1 : 2;
     try {
         drawPlayScreen();
@@ -303,11 +295,11 @@ int commandRenderLogo(const std::vector<std::string>& args) {
     // a file of another name is read from a copy under that name.
     fs::path picture = fs::absolute(args[0]);
     fs::path copy_folder;
-    if (picture.filename() != "tarn.gfx") {
+    if (picture.filename() != logoDataName) {
         copy_folder = fs::temp_directory_path() / ("varnastelle-levels-" + std::to_string(::getpid()));
         fs::create_directories(copy_folder);
-        fs::copy_file(picture, copy_folder / "tarn.gfx", fs::copy_options::overwrite_existing);
-        picture = copy_folder / "tarn.gfx";
+        fs::copy_file(picture, copy_folder / logoDataName, fs::copy_options::overwrite_existing);
+        picture = copy_folder / logoDataName;
     }
     int status = 0;
     try {

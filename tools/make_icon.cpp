@@ -11,17 +11,14 @@
 // and the square is cut from the bottom middle of the picture, so the
 // lettering at its foot stays whole and sharp; below 32 pixels the whole
 // picture is shrunk, each pixel the average of the cells it covers.
-// The web build draws the page's icons with a PNG writer of its own and no
-// libpng: it makes no Windows icons.
-#ifndef __EMSCRIPTEN__
-#include <png.h>
-#endif
-
+//
+// The PNGs go through the game's own writer (hosts/native/png_file.h): with
+// libpng natively, and without it (tools/png_stored.cpp) in the icon maker
+// that the web build runs on Node.js.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -182,39 +179,6 @@ std::vector<uint8_t> iconBitmap(const ScreenImage& image) {
     return out;
 }
 
-#ifndef __EMSCRIPTEN__
-// The 256-pixel image: a PNG with alpha, as Windows wants it in an icon.
-bool iconPng(const ScreenImage& image, std::vector<uint8_t>& out, std::string& error) {
-    std::vector<uint8_t> rgba;
-    for (size_t i = 0; i < image.rgb.size(); i += 3) {
-        rgba.insert(rgba.end(), {image.rgb[i], image.rgb[i + 1], image.rgb[i + 2], 255});
-    }
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgba.data(), 0, nullptr)) {
-        error = png.message;
-        png_image_free(&png);
-        return false;
-    }
-    out.resize(size);
-    const bool written = png_image_write_to_memory(&png, out.data(), &size, 0, rgba.data(), 0, nullptr) != 0;
-    if (!written) error = png.message;
-    png_image_free(&png);
-    out.resize(size);
-    return written;
-}
-#else
-bool iconPng(const ScreenImage&, std::vector<uint8_t>&, std::string& error) {
-    error = "this build makes no Windows icons";
-    return false;
-}
-#endif
-
 bool writeIco(const std::string& path, const Picture& picture, const std::vector<int>& sizes, std::string& error) {
     std::vector<std::vector<uint8_t>> images;
     for (int size : sizes) {
@@ -222,8 +186,9 @@ bool writeIco(const std::string& path, const Picture& picture, const std::vector
         if (size < 256) {
             images.push_back(iconBitmap(icon));
         } else {
+            // The 256-pixel image: a PNG with alpha, as Windows wants it.
             images.emplace_back();
-            if (!iconPng(icon, images.back(), error)) return false;
+            if (!encodePng(icon, images.back(), PngPixels::opaqueRgba, &error)) return false;
         }
     }
     std::vector<uint8_t> out;

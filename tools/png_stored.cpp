@@ -1,16 +1,15 @@
-// PNG files without libpng, for the icon maker built for Node.js with the
-// web version (Emscripten has no libpng of its own here): 8-bit RGB,
-// unfiltered rows, kept in stored (uncompressed) deflate blocks. The icon is
-// 64x64, so size does not matter; the page's icons are made from it
+// PNG bytes without libpng, for the icon maker built for Node.js with the
+// web version (Emscripten has no libpng of its own here): 8-bit RGB or
+// RGBA, unfiltered rows, kept in stored (uncompressed) deflate blocks. The
+// icon is 64x64, so size does not matter; the page's icons are made from it
 // compressed (scale_icon.mjs).
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "hosts/middle/crc32.h"
-#include "hosts/native/png_file.h"
+#include "hosts/native/png_encoder.h"
 
 namespace {
 
@@ -28,12 +27,15 @@ void putChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uin
 
 }  // namespace
 
-bool writePng(const std::string& path, const ScreenImage& image, std::string* error) {
+bool encodePngBytes(const ScreenImage& image, bool alpha, std::vector<uint8_t>& png, std::string&) {
     std::vector<uint8_t> raw;
     for (int y = 0; y < image.height; ++y) {
         raw.push_back(0);  // no filter
         const auto row = image.rgb.begin() + static_cast<std::ptrdiff_t>(y) * image.width * 3;
-        raw.insert(raw.end(), row, row + image.width * 3);
+        for (int x = 0; x < image.width; ++x) {
+            raw.insert(raw.end(), row + x * 3, row + x * 3 + 3);
+            if (alpha) raw.push_back(255);
+        }
     }
     // A zlib stream of stored blocks, then the Adler-32 of the data.
     std::vector<uint8_t> zlib = {0x78, 0x01};
@@ -60,16 +62,12 @@ bool writePng(const std::string& path, const ScreenImage& image, std::string* er
     std::vector<uint8_t> header;
     putBigEndian(header, static_cast<uint32_t>(image.width));
     putBigEndian(header, static_cast<uint32_t>(image.height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter, no interlace
+    // 8 bits, RGB or RGBA, deflate, no filter, no interlace.
+    header.insert(header.end(), {8, static_cast<uint8_t>(alpha ? 6 : 2), 0, 0, 0});
 
-    std::vector<uint8_t> png = {137, 80, 78, 71, 13, 10, 26, 10};
+    png = {137, 80, 78, 71, 13, 10, 26, 10};
     putChunk(png, "IHDR", header);
     putChunk(png, "IDAT", zlib);
     putChunk(png, "IEND", {});
-
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    bool written = file != nullptr && std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    if (file != nullptr && std::fclose(file) != 0) written = false;
-    if (!written && error != nullptr) *error = "cannot write " + path;
-    return written;
+    return true;
 }

@@ -4,6 +4,7 @@
 
 #include "hosts/middle/crc32.h"
 #include "hosts/middle/recording_format.h"
+#include "machine/data_files.h"
 #include "machine/file_limits.h"
 #include "machine/regular_file.h"
 
@@ -66,9 +67,8 @@ uint32_t shippedDataChecksum(const std::string& drive_c) {
     uint32_t crc = 0;
     auto add = [&](const std::string& name) {
         crc = crc32(crc, reinterpret_cast<const uint8_t*>(name.data()), name.size());
-        crc = addDataFile(crc, drive_c + "/varna/" + name);
+        crc = addDataFile(crc, drive_c + "/" + dataFolderName + "/" + name);
     };
-    for (int level = 0; level < 16; ++level) add("LEV" + std::to_string(level) + ".dat");
-    add("tarn.gfx");
+    for (const std::string& name : shippedDataNames()) add(name);
     return crc;
 }

@@ -43,11 +43,12 @@ HANDLE handleOf(void* handle) { return static_cast<HANDLE>(handle); }
 
 bool ReplacingFile::isOpen() const { return handle_ != nullptr; }
 
-bool ReplacingFile::open(const std::string& target, std::string& why) {
+bool ReplacingFile::open(const std::string& target, std::string& why, NewFile) {
     abandon();
     target_ = target;
     size_ = 0;
     placed_ = false;
+    busy_ = false;
     const std::wstring name = wide(target);
     const DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -123,6 +124,8 @@ bool ReplacingFile::syncToDisk(std::string& why) {
 bool ReplacingFile::renameOverTarget(std::string& why) {
     if (!MoveFileExW(wide(temporary_).c_str(), wide(target_).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD code = GetLastError();
+        busy_ = code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION;
         why = lastError();
         return false;
     }
@@ -164,7 +167,7 @@ std::string finalName(const std::string& path) {
 
 bool ReplacingFile::isOpen() const { return fd_ >= 0; }
 
-bool ReplacingFile::open(const std::string& target, std::string& why) {
+bool ReplacingFile::open(const std::string& target, std::string& why, NewFile new_file) {
     abandon();
     target_ = finalName(target);
     size_ = 0;
@@ -194,11 +197,13 @@ bool ReplacingFile::open(const std::string& target, std::string& why) {
     }
     temporary_ = pattern;
     ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
-    // mkstemp makes a file only its owner may read; the recording gets the
-    // old file's permissions, or a new file's.
+    // mkstemp makes a file only its owner may read; the new file gets the
+    // old file's permissions, or those a new file of its kind has.
     mode_t mode = 0;
     if (exists) {
         mode = status.st_mode & 07777;
+    } else if (new_file == NewFile::ownerOnly) {
+        mode = 0600;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -287,6 +292,7 @@ bool ReplacingFile::commit(std::string& why) {
         why = "the file is not open";
         return false;
     }
+    busy_ = false;
     if (placed_) return true;
     if (!syncToDisk(why) || !renameOverTarget(why)) return false;
     temporary_.clear();

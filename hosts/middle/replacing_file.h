@@ -24,8 +24,14 @@ public:
     ReplacingFile& operator=(const ReplacingFile&) = delete;
     ~ReplacingFile() { abandon(); }
 
+    // Who may read a new file where there was none to take the
+    // permissions of (POSIX systems): whoever the umask lets, as with any
+    // file a program makes (recordings), or its owner alone (the window's
+    // settings).
+    enum class NewFile { asUsual, ownerOnly };
+
     // Makes the new file; false with the system's reason when it cannot.
-    bool open(const std::string& target, std::string& why);
+    bool open(const std::string& target, std::string& why, NewFile new_file = NewFile::asUsual);
     bool isOpen() const;
 
     // All of the bytes, or none of them and the reason.
@@ -37,6 +43,10 @@ public:
     // What was appended since the last commit goes to disk too, and the
     // file is closed.
     bool close(std::string& why);
+    // The last commit failed only because another program held the target
+    // open for a moment (on Windows a virus scanner or an editor can), so
+    // that a commit a little later may succeed. Never on POSIX systems.
+    bool targetBusy() const { return busy_; }
     // Closes without a commit: a new file that has not yet taken the
     // target's place is removed, and the target stays as it was.
     void abandon();
@@ -58,6 +68,7 @@ private:
     std::string temporary_;  // empty when writing the target itself
     int64_t size_ = 0;
     bool placed_ = false;
+    bool busy_ = false;
 #if defined(_WIN32)
     void* handle_ = nullptr;  // a HANDLE
 #else

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "hosts/native/host_system.h"
+#include "machine/data_files.h"
 #include "machine/host_paths.h"
 
 // Where the data is installed, below the installation's prefix (the folder
@@ -19,8 +20,8 @@ std::string defaultDriveC() {
     const std::string own = executableFolder();
     if (own.empty()) return utf8Path(fs::current_path(error));
     const fs::path folder = hostPath(own);
-    if (fs::is_directory(folder / "varna", error)) return own;
+    if (fs::is_directory(folder / dataFolderName, error)) return own;
     const fs::path installed = folder.parent_path() / VARNA_DATA_FROM_PREFIX;
-    if (fs::is_directory(installed / "varna", error)) return utf8Path(installed);
+    if (fs::is_directory(installed / dataFolderName, error)) return utf8Path(installed);
     return own;
 }

@@ -1,15 +1,15 @@
 #include "hosts/sdl/window_settings_file.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
+#include "hosts/middle/replacing_file.h"
 #include "machine/host_paths.h"
 
 #if defined(_WIN32)
 #include <windows.h>
-
-#include <atomic>
-#include <cstdio>
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -39,21 +39,6 @@ const char* kindOf(mode_t mode) {
     if (S_ISBLK(mode)) return "a block device";
     if (S_ISSOCK(mode)) return "a socket";
     return "not a file";
-}
-
-// Writes all of `text`, through short writes and signals.
-bool writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) {
-            if (wrote == 0) errno = EIO;
-            return false;
-        }
-        done += static_cast<size_t>(wrote);
-    }
-    return true;
 }
 
 }  // namespace
@@ -142,45 +127,6 @@ bool SettingsLock::take(const std::string& settings_path, std::string& error) {
         return false;
     }
     handle_ = fd;
-    return true;
-}
-
-bool replaceSettingsFile(const std::string& path, const std::string& text, std::string& error) {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = failed(temporary, errno);
-        return false;
-    }
-    // mkostemp makes the file the owner's alone; an existing file's own
-    // permissions go on.
-    struct stat old;
-    bool ok = true;
-    if (stat(path.c_str(), &old) == 0) ok = fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ok && writeAll(fd, text) && fsync(fd) == 0;
-    const int write_error = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        error = failed(temporary, errno);
-    } else if (!ok) {
-        error = failed(temporary, write_error);
-    }
-    if (ok && rename(temporary.c_str(), path.c_str()) != 0) {
-        ok = false;
-        error = failed(path, errno);
-    }
-    if (!ok) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    // The rename itself reaches the disk with the folder.
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int folder_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder_fd >= 0) {
-        fsync(folder_fd);
-        close(folder_fd);
-    }
     return true;
 }
 
@@ -291,61 +237,20 @@ bool SettingsLock::take(const std::string& settings_path, std::string& error) {
     return true;
 }
 
+#endif
+
 bool replaceSettingsFile(const std::string& path, const std::string& text, std::string& error) {
-    // A name no other window uses: the process, a count, and the clock,
-    // made anew while one exists already.
-    static std::atomic<unsigned> made{0};
-    std::string temporary;
-    HANDLE file = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-        char suffix[64];
-        std::snprintf(suffix, sizeof suffix, ".%lx-%x-%llx", static_cast<unsigned long>(GetCurrentProcessId()), made++,
-                      static_cast<unsigned long long>(GetTickCount64()));
-        temporary = path + suffix;
-        file =
-            CreateFileW(wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
-            GetLastError() != ERROR_ALREADY_EXISTS) {
-            break;
-        }
-    }
-    if (file == INVALID_HANDLE_VALUE) {
-        error = failed(temporary, GetLastError());
-        return false;
-    }
-    bool ok = true;
-    DWORD code = 0;
-    size_t done = 0;
-    while (ok && done < text.size()) {
-        DWORD wrote = 0;
-        ok = WriteFile(file, text.data() + done, static_cast<DWORD>(text.size() - done), &wrote, nullptr) && wrote > 0;
-        done += wrote;
-    }
-    ok = ok && FlushFileBuffers(file);
-    if (!ok) code = GetLastError();
-    if (!CloseHandle(file) && ok) {
-        ok = false;
-        code = GetLastError();
-    }
-    if (!ok) {
-        error = failed(temporary, code);
-        DeleteFileW(wide(temporary).c_str());
-        return false;
-    }
+    std::string why;
+    ReplacingFile file;
+    bool ok = file.open(path, why, ReplacingFile::NewFile::ownerOnly) &&
+              file.append(reinterpret_cast<const uint8_t*>(text.data()), text.size(), why);
     // Another program (a virus scanner, an editor) may hold the file open
     // for a moment, which makes replacing it fail: a few tries, 10 ms apart.
-    for (int attempt = 0;; ++attempt) {
-        if (MoveFileExW(wide(temporary).c_str(), wide(path).c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            return true;
-        }
-        code = GetLastError();
-        if (attempt == 50 || (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION)) break;
-        Sleep(10);
+    for (int attempt = 0; ok && !file.commit(why); ++attempt) {
+        ok = file.targetBusy() && attempt < 50;
+        if (ok) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    error = failed(path, code);
-    DeleteFileW(wide(temporary).c_str());
-    return false;
+    if (ok && file.close(why)) return true;
+    error = path + ": " + why;
+    return false;  // the new file, if made, goes with `file`
 }
-
-#endif

@@ -1,6 +1,7 @@
 // The window's settings file on the disk, the part that differs between
 // the systems: reading it within bounds, the lock that makes the windows
-// of one player change it one at a time, and replacing it whole. Paths are
+// of one player change it one at a time, and replacing it whole (through
+// hosts/middle's ReplacingFile, which every host's replaced files share). Paths are
 // UTF-8 (machine/host_paths.h); every error is one line, "PATH: reason".
 #pragma once
 
@@ -43,5 +44,7 @@ private:
 // file, so that a reader (another window starting) finds the old file or the
 // new one, never a part, and a crash leaves one of them. The temporary does
 // not outlive a failure. On POSIX systems an existing file's permissions
-// are kept, and a new one is the player's alone.
+// are kept, and a new one is the player's alone. On Windows a file another
+// program holds open for a moment is tried again, for half a second.
+// `path` is the file itself, not a link to it, nor a device.
 bool replaceSettingsFile(const std::string& path, const std::string& text, std::string& error);

@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "hosts/native/png_file.h"
 #include "machine/console.h"
@@ -223,6 +229,55 @@ TEST(PngFile, ReportsWhyItCouldNotWrite) {
     std::fclose(file);
     const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     EXPECT_EQ(std::string(signature, signature + 8), std::string(png, png + 8));
+}
+
+// Both kinds of PNG the writer makes (the shots' RGB, the icons' opaque
+// RGBA) read back with libpng's own reader as the pixels they were made of,
+// with the colour type their header names; a file holds the same bytes as
+// the PNG in memory.
+TEST(PngFile, EncodesThePixelsAsRgbOrOpaqueRgba) {
+    ScreenImage image;
+    image.width = 7;
+    image.height = 5;
+    for (int i = 0; i < image.width * image.height * 3; ++i) image.rgb.push_back(static_cast<uint8_t>(i * 37 + 11));
+    struct Case {
+        PngPixels pixels;
+        uint8_t colourType;  // in the IHDR chunk: 2 RGB, 6 RGBA
+    };
+    for (const Case& c : {Case{PngPixels::rgb, 2}, Case{PngPixels::opaqueRgba, 6}}) {
+        SCOPED_TRACE(c.colourType);
+        std::vector<uint8_t> png;
+        std::string error;
+        ASSERT_TRUE(encodePng(image, png, c.pixels, &error)) << error;
+        ASSERT_GT(png.size(), 26u);
+        EXPECT_EQ(png[25], c.colourType);
+        png_image read;
+        std::memset(&read, 0, sizeof read);
+        read.version = PNG_IMAGE_VERSION;
+        ASSERT_NE(png_image_begin_read_from_memory(&read, png.data(), png.size()), 0) << read.message;
+        EXPECT_EQ(read.width, 7u);
+        EXPECT_EQ(read.height, 5u);
+        read.format = PNG_FORMAT_RGBA;
+        std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(read));
+        ASSERT_NE(png_image_finish_read(&read, nullptr, rgba.data(), 0, nullptr), 0) << read.message;
+        for (size_t pixel = 0; pixel < rgba.size() / 4; ++pixel) {
+            for (size_t k = 0; k < 3; ++k) ASSERT_EQ(rgba[pixel * 4 + k], image.rgb[pixel * 3 + k]) << pixel;
+            ASSERT_EQ(rgba[pixel * 4 + 3], 255) << pixel;
+        }
+        if (c.pixels == PngPixels::rgb) {
+            const std::string path = testOutputPath("png_file_bytes.png");
+            ASSERT_TRUE(writePng(path, image, &error)) << error;
+            std::ifstream file(path, std::ios::binary);
+            EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {}), png);
+        }
+    }
+    ScreenImage short_of_pixels = image;
+    short_of_pixels.rgb.pop_back();
+    std::vector<uint8_t> png = {1, 2, 3};
+    std::string error;
+    EXPECT_FALSE(encodePng(short_of_pixels, png, PngPixels::opaqueRgba, &error));
+    EXPECT_EQ(error, "the screen image is empty or its size does not match its pixels");
+    EXPECT_TRUE(png.empty());
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import zlib from 'node:zlib';
+
+import { decodePng } from '../../hosts/browser/png_image.mjs';
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -182,7 +183,7 @@ class Browser {
     if (clip) params.clip = { ...clip, scale: 1 };
     const r = await this.send('Page.captureScreenshot', params);
     const png = Buffer.from(r.data, 'base64');
-    return { ...decodePng(png), png };
+    return { ...decodePng(png, 'Chromium\'s screenshot'), png };
   }
 
   // ---- keys, clicks, touches ----
@@ -313,73 +314,4 @@ function keyOf(name) {
   if (named[name]) return named[name];
   const upper = name.toUpperCase();  // one letter or digit
   return { code: /[0-9]/.test(name) ? 'Digit' + name : 'Key' + upper, key: name, vk: upper.charCodeAt(0), text: name };
-}
-
-// ---- screenshots as pixels ----
-export function decodePng(buffer) {
-  let pos = 8, width = 0, height = 0, colourType = 0;
-  const idat = [];
-  while (pos < buffer.length) {
-    const length = buffer.readUInt32BE(pos);
-    const type = buffer.toString('latin1', pos + 4, pos + 8);
-    const data = buffer.subarray(pos + 8, pos + 8 + length);
-    if (type === 'IHDR') {
-      width = data.readUInt32BE(0); height = data.readUInt32BE(4); colourType = data[9];
-      if (data[8] !== 8 || data[12] !== 0 || (colourType !== 2 && colourType !== 6)) throw new Error('unexpected PNG');
-    } else if (type === 'IDAT') idat.push(data);
-    pos += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(idat));
-  const bpp = colourType === 6 ? 4 : 3, stride = width * bpp;
-  const out = Buffer.alloc(width * height * 3);
-  let prev = Buffer.alloc(stride), line = Buffer.alloc(stride);
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)];
-    const src = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    for (let i = 0; i < stride; i++) {
-      const a = i >= bpp ? line[i - bpp] : 0, b = prev[i], c = i >= bpp ? prev[i - bpp] : 0;
-      let v = src[i];
-      if (filter === 1) v += a;
-      else if (filter === 2) v += b;
-      else if (filter === 3) v += (a + b) >> 1;
-      else if (filter === 4) { const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c; }
-      line[i] = v & 255;
-    }
-    for (let x = 0; x < width; x++) line.copy(out, (y * width + x) * 3, x * bpp, x * bpp + 3);
-    [prev, line] = [line, prev];
-  }
-  return { width, height, rgb: out };
-}
-
-// RGB pixels (3 bytes each, row by row) as a PNG: for copies of shots the
-// tests make themselves, such as a greyscale one.
-export function encodePng(width, height, rgb) {
-  const crcTable = Array.from({ length: 256 }, (_, n) => {
-    let c = n;
-    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-    return c >>> 0;
-  });
-  const crc = (bytes) => {
-    let c = 0xffffffff;
-    for (const b of bytes) c = crcTable[(c ^ b) & 255] ^ (c >>> 8);
-    return (c ^ 0xffffffff) >>> 0;
-  };
-  const chunk = (type, data) => {
-    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
-    const out = Buffer.alloc(body.length + 8);
-    out.writeUInt32BE(data.length, 0);
-    body.copy(out, 4);
-    out.writeUInt32BE(crc(body), body.length + 4);
-    return out;
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header[8] = 8;  // bits a sample
-  header[9] = 2;  // RGB
-  const raw = Buffer.alloc((width * 3 + 1) * height);
-  for (let y = 0; y < height; y++) rgb.copy(raw, y * (width * 3 + 1) + 1, y * width * 3, (y + 1) * width * 3);
-  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
-    chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
 }

@@ -15,7 +15,8 @@
 // usage: node pad_test.mjs --site DIR --data DIR --chromium PATH --out DIR
 import fs from 'node:fs';
 import path from 'node:path';
-import { encodePng, sleep } from './chromium.mjs';
+import { encodePng } from '../../hosts/browser/png_image.mjs';
+import { sleep } from './chromium.mjs';
 import { hex, near, palette, pixel, runPageTest, waitFor } from './harness.mjs';
 
 // Which of the 16 colours a pixel is; -1 for none.

@@ -91,15 +91,6 @@ TEST(WindowSettings, WritesItsLineAndKeepsEveryOther) {
     }
 }
 
-// Whether `error` is `expected`, where the XXXXXX of a temporary's name in
-// it stands for the six characters that made the name unique.
-bool sameOrTemporary(const std::string& error, const std::string& expected) {
-    const size_t unique = expected.find("XXXXXX");
-    if (unique == std::string::npos || error.size() != expected.size()) return error == expected;
-    return error.compare(0, unique, expected, 0, unique) == 0 &&
-           error.compare(unique + 6, std::string::npos, expected, unique + 6) == 0;
-}
-
 class WindowSettingsFile : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -235,17 +226,16 @@ TEST_F(WindowSettingsFile, SaysWhyItCannotBeWritten) {
     struct Case {
         const char* name;
         std::string path;
-        std::string error;  // what the one line says; XXXXXX: any six characters
+        std::string error;  // what the one line says
     };
-    // A name the folder takes, whose temporary's name (six characters more)
-    // is too long for it.
+    // A name the folder takes, with room for its lock's name beside it, but
+    // not for its temporary's (eleven characters more).
     const std::string long_name(249, 'n');
     std::ofstream(folder + "/config") << "";
     const Case cases[] = {
         {"a file where the folder should be", folder + "/config/varnastelle/settings",
          folder + "/config/varnastelle: Not a directory"},
-        {"a temporary's name too long", folder + "/" + long_name,
-         folder + "/" + long_name + ".XXXXXX: File name too long"},
+        {"a temporary's name too long", folder + "/" + long_name, folder + "/" + long_name + ": File name too long"},
         {"no path at all", "", "none of XDG_CONFIG_HOME, HOME and APPDATA is set"},
         {"a link to nothing", folder + "/dangling",
          folder + "/dangling: a link that leads nowhere (No such file or directory); it is left as it is"},
@@ -257,7 +247,7 @@ TEST_F(WindowSettingsFile, SaysWhyItCannotBeWritten) {
         SCOPED_TRACE(c.name);
         std::string error;
         EXPECT_FALSE(writeWindowSettings(c.path, WindowSettings{true}, error));
-        EXPECT_TRUE(sameOrTemporary(error, c.error)) << error << "\nnot\n" << c.error;
+        EXPECT_EQ(error, c.error);
     }
     EXPECT_TRUE(std::filesystem::is_symlink(folder + "/dangling"));
     std::vector<std::string> left;
