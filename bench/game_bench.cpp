@@ -30,8 +30,11 @@ void BM_ScanBoard(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanBoard)->Arg(2)->Arg(16);
 
+// Arg 1: keeping the colour areas, as the window and the page do; 0: not, as
+// the headless driver.
 void BM_DrawPlayScreen(benchmark::State& state) {
     BenchHost host;
+    keepColourAreas(state.range(0) != 0);
     graphicsMode = initGraphics();
     gameState.board = boardAtRandom(2, 16);
     gameState.timeLimit = 30;
@@ -45,7 +48,8 @@ void BM_DrawPlayScreen(benchmark::State& state) {
         drawPlayScreen();
         benchmark::DoNotOptimize(framebufferPixels()[0]);
     }
+    keepColourAreas(false);
 }
-BENCHMARK(BM_DrawPlayScreen);
+BENCHMARK(BM_DrawPlayScreen)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -27,6 +27,23 @@ void ColourAreaIndex::add(const ColourArea& area) {
     ++changes;
 }
 
+void ColourAreaIndex::forgetAnyIn(int x1, int y1, int x2, int y2) {
+    if (touchesAny(x1, y1, x2, y2)) forgetTouched(x1, y1, x2, y2);
+}
+
+// Whether the box touches an area: the tiles it covers are searched
+// without changing anything.
+bool ColourAreaIndex::touchesAny(int x1, int y1, int x2, int y2) const {
+    for (int row = tileRow(y1); row <= tileRow(y2); ++row) {
+        for (int column = tileColumn(x1); column <= tileColumn(x2); ++column) {
+            for (const Entry& e : tiles[static_cast<size_t>(row * tilesAcross + column)]) {
+                if (x1 <= e.x2 && x2 >= e.x1 && y1 <= e.y2 && y2 >= e.y1) return true;
+            }
+        }
+    }
+    return false;
+}
+
 void ColourAreaIndex::remove(uint32_t serial) {
     const auto at = std::lower_bound(serials.begin(), serials.end(), serial);
     const auto index = at - serials.begin();

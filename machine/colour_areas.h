@@ -23,13 +23,14 @@ public:
     // Every area that the box x1..x2, y1..y2 (in order, not negative)
     // touches is forgotten.
     void forgetIn(int x1, int y1, int x2, int y2) {
-        if (!mayTouch(x1, y1, x2, y2)) return;
-        if (touchesAny(x1, y1, x2, y2)) forgetTouched(x1, y1, x2, y2);
+        if (mayTouch(x1, y1, x2, y2)) forgetAnyIn(x1, y1, x2, y2);
     }
     // False when the box surely touches no area (it misses the box around
-    // them all): the painter may then skip asking pixel by pixel.
+    // them all): the painter may then skip asking pixel by pixel. With no
+    // area standing the first comparison says so, as the box's right edge
+    // is then left of the screen.
     bool mayTouch(int x1, int y1, int x2, int y2) const {
-        return !(x2 < boxLeft || x1 > boxRight || y2 < boxTop || y1 > boxBottom);
+        return !(x1 > boxRight || x2 < boxLeft || y2 < boxTop || y1 > boxBottom);
     }
     void clear();
 
@@ -48,18 +49,11 @@ private:
     };
     static int tileColumn(int x) { return x >> tileShift < tilesAcross ? x >> tileShift : tilesAcross - 1; }
     static int tileRow(int y) { return y >> tileShift < tilesDown ? y >> tileShift : tilesDown - 1; }
-    // Whether the box touches an area: the tiles it covers are searched
-    // without changing anything.
-    bool touchesAny(int x1, int y1, int x2, int y2) const {
-        for (int row = tileRow(y1); row <= tileRow(y2); ++row) {
-            for (int column = tileColumn(x1); column <= tileColumn(x2); ++column) {
-                for (const Entry& e : tiles[static_cast<std::size_t>(row * tilesAcross + column)]) {
-                    if (x1 <= e.x2 && x2 >= e.x1 && y1 <= e.y2 && y2 >= e.y1) return true;
-                }
-            }
-        }
-        return false;
-    }
+    // Out of line and apart from the painters' own loops: a painter that
+    // inlined the search of the tiles would save and restore registers at
+    // every paint, areas kept or not.
+    [[gnu::noinline]] void forgetAnyIn(int x1, int y1, int x2, int y2);
+    bool touchesAny(int x1, int y1, int x2, int y2) const;
     void remove(uint32_t serial);
     void forgetTouched(int x1, int y1, int x2, int y2);
 

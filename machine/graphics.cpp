@@ -78,6 +78,9 @@ struct Device {
 
 Device device;
 ColourAreaIndex namedAreas;
+// While off the index stays empty, and an empty index turns every paint
+// away at its first comparison (ColourAreaIndex::mayTouch).
+bool keepingAreas = false;
 
 uint8_t colourNumber(int colour) { return static_cast<uint8_t>(colour & 15); }
 
@@ -108,7 +111,9 @@ void blackScreen() {
 
 bool onScreen(int64_t x, int64_t y) { return x >= 0 && y >= 0 && x < screenWidth && y < screenHeight; }
 
-void plot(int64_t x, int64_t y, uint8_t colour) {
+// Inlined into putPixel and the line's loop: the board's corner pixels are
+// a thousand calls a redraw.
+[[gnu::always_inline]] inline void plot(int64_t x, int64_t y, uint8_t colour) {
     if (!onScreen(x, y)) return;
     device.frame[static_cast<std::size_t>(y * screenWidth + x)] = colour;
     markRowsDrawn(y, y);
@@ -125,19 +130,16 @@ bool clipSpan(int64_t& low, int64_t& high, int64_t length) {
     return true;
 }
 
-// Every pixel of the rectangle (corners in any order) in one colour.
-bool fillArea(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
-    if (!clipSpan(x1, x2, screenWidth) || !clipSpan(y1, y2, screenHeight)) return false;
-    markRowsDrawn(y1, y2);
-    namedAreas.forgetIn(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2));
-    // On the screen now, so the pixel loops count in unsigned numbers.
+// The pixels of a box on the screen (corners in order) in one colour.
+[[gnu::always_inline]] inline void paintBox(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
+    // On the screen, so the pixel loops count in unsigned numbers.
     const auto rows = static_cast<size_t>(y2 - y1 + 1);
     const auto width = static_cast<size_t>(x2 - x1 + 1);
     uint8_t* pixel = device.frame.data() + static_cast<size_t>(y1) * screenWidth + static_cast<size_t>(x1);
     if (width == 1) {
         // A column, such as the side of a rectangle: one pixel a row.
         for (size_t y = 0; y < rows; ++y, pixel += screenWidth) *pixel = colour;
-        return true;
+        return;
     }
     if (width >= 8 && width <= 64) {
         // A short row, such as a board cell's: eight pixels a store, the
@@ -147,9 +149,27 @@ bool fillArea(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
             for (size_t x = 0; x + 8 < width; x += 8) std::memcpy(pixel + x, &colourWord, sizeof colourWord);
             std::memcpy(pixel + width - 8, &colourWord, sizeof colourWord);
         }
-        return true;
+        return;
     }
     for (size_t y = 0; y < rows; ++y, pixel += screenWidth) std::fill(pixel, pixel + width, colour);
+}
+
+// paintBox over areas that may stand there, which it forgets. Apart from
+// fillArea, so that a fill with no area near (every fill where none are
+// kept) runs no call that would make it save registers.
+[[gnu::noinline]] bool paintBoxOverAreas(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
+    namedAreas.forgetIn(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2));
+    paintBox(x1, y1, x2, y2, colour);
+    return true;
+}
+
+// Every pixel of the rectangle (corners in any order) in one colour.
+bool fillArea(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
+    if (!clipSpan(x1, x2, screenWidth) || !clipSpan(y1, y2, screenHeight)) return false;
+    markRowsDrawn(y1, y2);
+    if (namedAreas.mayTouch(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2)))
+        return paintBoxOverAreas(x1, y1, x2, y2, colour);
+    paintBox(x1, y1, x2, y2, colour);
     return true;
 }
 
@@ -373,6 +393,7 @@ void setTextStyle(int font, int, int size) {
 }
 
 void nameColourArea(int x1, int y1, int x2, int y2, int colour) {
+    if (!keepingAreas) return;
     int64_t left = x1, right = x2, top = y1, bottom = y2;
     if (!clipSpan(left, right, screenWidth) || !clipSpan(top, bottom, screenHeight)) return;
     ColourArea area;
@@ -387,6 +408,13 @@ void nameColourArea(int x1, int y1, int x2, int y2, int colour) {
 const std::vector<ColourArea>& colourAreas() { return namedAreas.areas(); }
 
 unsigned long colourAreasRevision() { return namedAreas.revision(); }
+
+void keepColourAreas(bool keep) {
+    keepingAreas = keep;
+    if (!keep) namedAreas.clear();
+}
+
+bool colourAreasKept() { return keepingAreas; }
 
 const uint8_t* framebufferPixels() { return device.frame.data(); }
 

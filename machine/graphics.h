@@ -73,6 +73,15 @@ int pixelAt(int x, int y);  // 0..15; -1 off the screen
 void nameColourArea(int x1, int y1, int x2, int y2, int colour);
 // The areas standing, in the order they were named.
 const std::vector<ColourArea>& colourAreas();
+// Whether the device keeps the areas named: off until a host asks, so that
+// a host that shows no marks (the headless driver) pays nothing for them
+// as the game paints. An area named while they are not kept is dropped, and
+// so is every area standing when keeping stops: a host that may show the
+// marks at any moment (a key switches them) asks as it starts, before the
+// game draws, whether the marks are on or not, and the board already drawn
+// then has its areas the moment the marks go on.
+void keepColourAreas(bool keep);
+bool colourAreasKept();
 // Moves with every change to that list.
 unsigned long colourAreasRevision();
 

@@ -18,6 +18,8 @@ std::vector<MarkRect> sent;
 
 }  // namespace
 
+void startColourMarks() { keepColourAreas(true); }
+
 void sendColourMarks() {
     if (sentAny && sentRevision == colourAreasRevision()) return;
     std::vector<MarkRect> marks = layoutColourMarks(colourAreas());

@@ -3,6 +3,10 @@
 // that switching it on shows them at once; the page draws them, or not.
 #pragma once
 
+// Before the game draws: the machine keeps the areas marked from then on,
+// so the page's switch shows the marks at once on a board already drawn.
+void startColourMarks();
+
 // Before a frame is presented: the marks of the areas standing, when they
 // differ from the ones sent last.
 void sendColourMarks();

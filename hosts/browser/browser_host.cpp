@@ -102,6 +102,7 @@ BrowserHost* runningBrowserHost() { return running; }
 
 BrowserHost::BrowserHost() {
     running = this;
+    startColourMarks();
     pacing.restartBlink(varna_js_now_ms());
 }
 

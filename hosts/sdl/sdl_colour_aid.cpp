@@ -45,6 +45,7 @@ ScaleRect marksChangedRect(const std::vector<MarkRect>& before, const std::vecto
 }
 
 void SdlColourAid::start(bool forced_on) {
+    keepColourAreas(true);  // on or off, F12 may show the marks on a board already drawn
     settingsPath = windowSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), std::getenv("APPDATA"));
     if (forced_on) {
         enabled = true;

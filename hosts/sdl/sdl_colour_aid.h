@@ -39,7 +39,8 @@ ScaleRect marksChangedRect(const std::vector<MarkRect>& before, const std::vecto
 class SdlColourAid {
 public:
     // On as the settings file has it, or on whatever it says when
-    // forced_on (--colour-aid; the file is then left alone).
+    // forced_on (--colour-aid; the file is then left alone). Before the
+    // game draws: from then on the machine keeps the areas marked.
     void start(bool forced_on);
     bool on() const { return enabled; }
     // F12: on or off, and the choice kept for the next run.

@@ -85,6 +85,7 @@ class ColourAidOnThePlayScreen : public ::testing::Test {
 protected:
     void SetUp() override {
         initGraphics();
+        keepColourAreas(true);  // as a host that marks colours does
         setTextStyle(bitmapFont, horizontalText, 0);
         for (int row = 1; row <= boardSize; ++row)
             for (int column = 1; column <= boardSize; ++column)
@@ -99,6 +100,7 @@ protected:
         settings.dataPath = "c:\\screens\\nowhere\\";
         drawPlayScreen();
     }
+    void TearDown() override { keepColourAreas(false); }
     TestHost host;
 };
 

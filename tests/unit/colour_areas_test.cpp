@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "game/game_state.h"
+#include "game/random.h"
 #include "machine/console.h"
 #include "machine/graphics.h"
+#include "machine/keyboard.h"
+#include "machine/machine.h"
+#include "program/play_loop.h"
 #include "screens/play_screen.h"
 #include "unit/test_host.h"
 
@@ -24,9 +28,14 @@ std::string describe(const std::vector<ColourArea>& areas) {
     return text;
 }
 
+// Kept, as by a host that marks colours.
 class ColourAreasTest : public ::testing::Test {
 protected:
-    void SetUp() override { initGraphics(); }
+    void SetUp() override {
+        initGraphics();
+        keepColourAreas(true);
+    }
+    void TearDown() override { keepColourAreas(false); }
     TestHost host;
 };
 
@@ -186,6 +195,112 @@ TEST_F(PlayScreenAreasTest, ThePauseAndTheTextScreensLeaveNone) {
     drawPlayScreen();
     restoreTextMode();  // as the help and the census do
     EXPECT_TRUE(colourAreas().empty());
+}
+
+// Until a host asks, the device keeps no area: naming drops it. Keeping
+// stops with every area forgotten, so the list never holds areas of a
+// screen painted while nobody kept them.
+TEST_F(PlayScreenAreasTest, KeptOnlyOnceAskedForAndForgottenWhenNoLongerKept) {
+    keepColourAreas(false);
+    EXPECT_FALSE(colourAreasKept());
+    const unsigned long revision = colourAreasRevision();
+    drawPlayScreen();
+    nameColourArea(10, 10, 20, 20, 3);
+    EXPECT_TRUE(colourAreas().empty());
+    EXPECT_EQ(colourAreasRevision(), revision);
+    // Asked for after the board was drawn: nothing of it is known until the
+    // game draws it again (which is why the hosts ask as they start).
+    keepColourAreas(true);
+    EXPECT_TRUE(colourAreasKept());
+    EXPECT_TRUE(colourAreas().empty());
+    drawPlayScreen();
+    EXPECT_EQ(describe(colourAreas()), expected());
+    const unsigned long kept = colourAreasRevision();
+    keepColourAreas(false);
+    EXPECT_TRUE(colourAreas().empty());
+    EXPECT_NE(colourAreasRevision(), kept);
+}
+
+// A host that plays the first level with keys at intervals of virtual
+// time, ticks passing between them, then reads the screen and the areas
+// while the game still runs, as a host does whose player switches the
+// marks on in the middle of a game, and quits.
+class TimedKeysHost : public TestHost {
+public:
+    explicit TimedKeysHost(std::vector<std::vector<uint8_t>> keys) : timed(std::move(keys)) {}
+    void keyTestFoundNothing() override {
+        TestHost::keyTestFoundNothing();
+        if (clock.elapsedMs() < nextAtMs) return;
+        nextAtMs = clock.elapsedMs() + 700;
+        if (next < timed.size()) {
+            for (uint8_t c : timed[next++]) pushKey(c);
+            return;
+        }
+        if (!read) {
+            areas = colourAreas();
+            screen.assign(framebufferPixels(), framebufferPixels() + screenWidth * screenHeight);
+            read = true;
+        }
+        pushKey('e');
+    }
+    std::vector<ColourArea> areas;
+    std::vector<uint8_t> screen;
+    bool read = false;
+
+private:
+    std::vector<std::vector<uint8_t>> timed;
+    size_t next = 0;
+    int64_t nextAtMs = 0;
+};
+
+// Keeping asked for before the game starts: read mid-game, after moves,
+// plantings and ticks, every cell and the block has its area, in the colour
+// the screen shows there. Not kept, the game draws the same picture.
+TEST(ColourAreasInAGame, ReadMidGameTheyAreWhatTheScreenShowsAndKeepingThemChangesNoPixel) {
+    const std::vector<std::vector<uint8_t>> keys = {
+        {0, 77}, {13}, {0, 80}, {0, 82}, {0, 75}, {0, 72}, {13}, {0, 71}, {'c'}, {13}, {0, 81},
+    };  // moves (right, down, left, up, Home, PgDn), Enter and Insert plantings, a new colour
+    std::vector<uint8_t> screens[2];
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "kept" : "not kept");
+        TimedKeysHost host(keys);
+        keepColourAreas(keep);
+        settings.dataPath = "c:\\play\\mixed\\varna\\";  // no planting finishes its board
+        seedRandom(5);
+        host.queueKeys(" ");  // the level's title card
+        try {
+            playGame();
+        } catch (const ProgramExit& stop) {
+            ADD_FAILURE() << "the game stopped: " << stop.message;
+        }
+        keepColourAreas(false);
+        ASSERT_TRUE(host.read);
+        screens[keep ? 0 : 1] = host.screen;
+        if (!keep) {
+            EXPECT_TRUE(host.areas.empty());
+            continue;
+        }
+        ASSERT_EQ(host.areas.size(), 65u) << describe(host.areas);
+        auto shown = [&](int x, int y) { return host.screen[static_cast<size_t>(y * screenWidth + x)]; };
+        int cells = 0, blocks = 0;
+        for (const ColourArea& a : host.areas) {
+            SCOPED_TRACE(describe({a}));
+            if (a.x2 - a.x1 == 43) {  // a cell's inside, 44 pixels across
+                ++cells;
+                EXPECT_EQ(a.x1 % 45, 1);
+                EXPECT_EQ(a.y1 % 45, 1);
+                EXPECT_EQ(a.colour, shown(a.x1 + 21, a.y1 + 4));
+                EXPECT_EQ(a.colour, shown(a.x1 + 21, a.y1 + 39));
+            } else {  // the block's, 24 across, inside its outline
+                ++blocks;
+                EXPECT_EQ(a.x2 - a.x1, 23);
+                EXPECT_EQ(a.colour, shown(a.x1 + 11, a.y1 + 11));
+            }
+        }
+        EXPECT_EQ(cells, 64);
+        EXPECT_EQ(blocks, 1);
+    }
+    EXPECT_TRUE(screens[0] == screens[1]) << "keeping the areas changed the picture";
 }
 
 }  // namespace

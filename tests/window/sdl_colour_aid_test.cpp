@@ -8,11 +8,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "game/game_state.h"
 #include "hosts/middle/screen_layout.h"
 #include "machine/graphics.h"
+#include "screens/play_screen.h"
 
 namespace {
 
@@ -28,6 +32,7 @@ struct Cell {
 std::vector<MarkRect> boardMarks(Cell block, Cell recoloured = {0, 0}, int new_colour = 0) {
     resetGraphicsDevice();
     setGraphicsMode(vgaHighMode);
+    keepColourAreas(true);
     for (int r = 1; r <= 8; ++r) {
         for (int c = 1; c <= 8; ++c) {
             const int x = cellPitch * c, y = cellPitch * r;
@@ -37,7 +42,9 @@ std::vector<MarkRect> boardMarks(Cell block, Cell recoloured = {0, 0}, int new_c
             if (r == block.row && c == block.col) nameColourArea(x + 11, y + 11, x + 34, y + 34, 15);
         }
     }
-    return layoutColourMarks(colourAreas());
+    std::vector<MarkRect> marks = layoutColourMarks(colourAreas());
+    keepColourAreas(false);
+    return marks;
 }
 
 ScaleRect areaOf(int window_w, int window_h) {
@@ -201,6 +208,46 @@ TEST(WindowMarks, ADrawingAnewTakesInEveryMarkThatCameOrWent) {
             }
         }
     }
+}
+
+// Started with the marks off, as the settings file has them, and switched on
+// (F12) over a board already drawn: the marks are there at once, with no
+// redraw by the game, because the window asks the machine to keep the
+// areas as it starts, whatever the aid's setting.
+TEST(WindowColourAid, SwitchedOnOverABoardAlreadyDrawnItMarksItAtOnce) {
+    char home[] = "/tmp/varna-colour-aid-XXXXXX";
+    ASSERT_NE(mkdtemp(home), nullptr);
+    ASSERT_EQ(setenv("XDG_CONFIG_HOME", home, 1), 0);
+    resetGraphicsDevice();
+    keepColourAreas(false);
+    SdlColourAid aid;
+    aid.start(false);
+    ASSERT_FALSE(aid.on());
+    initGraphics();
+    for (int r = 1; r <= boardSize; ++r)
+        for (int c = 1; c <= boardSize; ++c) gameState.board.at(r, c) = static_cast<uint8_t>((r * 5 + c) % 16);
+    gameState.cursorRow = 6;
+    gameState.cursorCol = 2;
+    gameState.cursorColour = 9;
+    gameState.turnsUsed = 2;  // past the first block: no small logo read from disk
+    gameState.turnsAllowed = 50;
+    settings.dataPath = "c:\\nowhere\\";
+    drawPlayScreen();
+    // What the play screen names: each cell's inside, the block's after its cell's.
+    std::vector<ColourArea> areas;
+    for (int c = 1; c <= boardSize; ++c) {
+        for (int r = 1; r <= boardSize; ++r) {
+            const int x = cellPitch * c, y = cellPitch * r;
+            areas.push_back({x + 1, y + 1, x + cellPitch - 1, y + cellPitch - 1, gameState.board.at(r, c)});
+            if (r == 6 && c == 2) areas.push_back({x + 11, y + 11, x + 34, y + 34, 9});
+        }
+    }
+    aid.toggle();
+    EXPECT_TRUE(aid.on());
+    EXPECT_EQ(aid.marks().size(), layoutColourMarks(areas).size());
+    EXPECT_TRUE(aid.marks() == layoutColourMarks(areas));
+    keepColourAreas(false);
+    std::filesystem::remove_all(home);
 }
 
 }  // namespace
