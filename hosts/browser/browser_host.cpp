@@ -26,7 +26,6 @@ void varna_js_time_of_day(int* parts);
 // The rectangle x, y, width x height of a screen of screen_width x
 // screen_height, as RGBA rows; shown at the next display frame.
 void varna_js_present(const uint8_t* rgba, int x, int y, int width, int height, int screen_width, int screen_height);
-void varna_js_speaker(int frequency_hz, double at_ms);
 void varna_js_wait(int ms, int wakeable);  // sleeps; a key press ends a wakeable sleep early
 void varna_js_toggle_fullscreen();
 void varna_js_toggle_colour_aid();
@@ -194,7 +193,7 @@ void BrowserHost::showAndWait(int max_ms) {
 }
 
 void BrowserHost::sleepMs(int ms) {
-    onlyDelaysSinceTone = false;
+    pcSpeaker.flush();
     varna_js_wait(std::max(ms, 0), 1);
 }
 
@@ -282,22 +281,12 @@ TimeOfDay BrowserHost::timeOfDay() {
 }
 
 void BrowserHost::delay(int delay_ms) {
+    pcSpeaker.gameWaited(delay_ms);
     presentIfChanged();
-    const bool only_delays = onlyDelaysSinceTone;
     varna_js_wait(std::max(delay_ms, 0), 0);
-    onlyDelaysSinceTone = only_delays;
-    delayedSinceTone += delay_ms;
 }
 
-void BrowserHost::speaker(int frequency_hz) {
-    const double now = varna_js_now_ms();
-    double at = onlyDelaysSinceTone ? lastToneEvent + delayedSinceTone : now;
-    at = std::max(at, lastToneEvent);
-    lastToneEvent = at;
-    delayedSinceTone = 0;
-    onlyDelaysSinceTone = true;
-    varna_js_speaker(frequency_hz, at);
-}
+void BrowserHost::speaker(int frequency_hz) { pcSpeaker.sound(frequency_hz); }
 
 // The cursor shows at once after a key, as it does while one types.
 void BrowserHost::keyArrived() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hosts/browser/browser_keymap.h"
+#include "hosts/browser/browser_speaker.h"
 #include "hosts/middle/screen_pacing.h"
 #include "machine/host.h"
 #include "machine/screen_image.h"
@@ -86,13 +87,10 @@ private:
     int32_t tickFoundDue = 0;
     bool tickFoundDueValid = false;
 
-    // The speaker's own clock, in milliseconds: a tone that follows the
-    // previous one with nothing but delays in between is placed exactly
-    // those delays later, so a 5 ms click lasts 5 ms however late the
-    // browser wakes the game.
-    double lastToneEvent = -1e9;
-    double delayedSinceTone = 0;
-    bool onlyDelaysSinceTone = false;
+    // A tone that follows the previous change with nothing but delays in
+    // between is placed exactly those delays later, so a 5 ms click lasts
+    // 5 ms however late the browser wakes the game.
+    BrowserSpeaker pcSpeaker;
 
     PageKeys* routedKeys = nullptr;
 };

@@ -7,9 +7,9 @@ mergeInto(LibraryManager.library, {
     audio: null,         // AudioContext, made on the player's first click
     oscillator: null,
     gain: null,
-    anchorAudio: 0,      // audio time (s) that speaker time anchorMs maps to
-    anchorMs: 0,
-    lastToneMs: -1e9,
+    context: 0,          // counts the audio contexts the page has set
+    lastFirm: null,      // the last change the game made, as scheduled: {at, hz}
+    heldTone: null,      // an end of wait's record, until the next change shows it stayed
     lastEventAudio: 0,   // audio time of the last tone event scheduled
     sounding: false,
     restTimer: 0,
@@ -59,14 +59,26 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  // Tone events come with the time the game made them (performance.now
-  // milliseconds, kept exact across the game's delays); they are played at
-  // audio-clock times the same distance apart. The audio system rests
-  // (suspended, costing nothing) after a second of silence and is woken
-  // for the next tone: its clock stands still meanwhile, so the tones after
-  // it keep their spacing.
+  // The speaker's changes come placed on the audio context's own clock
+  // (hosts/browser/browser_speaker.h): the audio system's rate and time,
+  // and which context it is (0: none yet).
+  varna_js_audio_clock__deps: ['$VARNA'],
+  varna_js_audio_clock: function(clock) {
+    var ctx = VARNA.audio;
+    if (!ctx) return 0;
+    HEAPF64[(clock >> 3)] = ctx.sampleRate;
+    HEAPF64[(clock >> 3) + 1] = ctx.currentTime;
+    return VARNA.context;
+  },
+
+  // A change at audio time at (s); meantMs is when the game meant it
+  // (performance.now milliseconds, exact across the game's delays). An end
+  // of wait may be taken back (varna_js_speaker_withdraw). The audio system
+  // rests (suspended, costing nothing) after a second of silence and is
+  // woken for the next change: its clock stands still meanwhile, and the
+  // change is placed a little after where it stands.
   varna_js_speaker__deps: ['$VARNA', '$varnaRestWhenQuiet'],
-  varna_js_speaker: function(hz, atMs) {
+  varna_js_speaker: function(hz, at, meantMs, endOfWait) {
     var ctx = VARNA.audio;
     if (!ctx) return;
     if (ctx.state === 'suspended') ctx.resume().then(varnaRestWhenQuiet, function() {});
@@ -79,22 +91,38 @@ mergeInto(LibraryManager.library, {
       VARNA.gain.connect(ctx.destination);
       VARNA.oscillator.start();
     }
-    var latency = 0.03;
-    var at = VARNA.anchorAudio + (atMs - VARNA.anchorMs) / 1000;
-    // After a silence, or when the audio clock has run ahead, the speaker's
-    // time is tied to the audio clock afresh.
-    if ((hz > 0 && !VARNA.sounding && atMs - VARNA.lastToneMs > 200) || at < ctx.currentTime) {
-      VARNA.anchorAudio = ctx.currentTime + latency;
-      VARNA.anchorMs = atMs;
-      at = VARNA.anchorAudio;
-    }
-    VARNA.lastToneMs = atMs;
     VARNA.lastEventAudio = at;
     VARNA.sounding = hz > 0;
     if (hz > 0) VARNA.oscillator.frequency.setValueAtTime(hz, at);
     VARNA.gain.gain.setValueAtTime(hz > 0 ? 0.1 : 0, at);
     varnaRestWhenQuiet();
-    if (Module.varnaTone) Module.varnaTone(hz, atMs, at);
+    // The page's record holds what is played: an end of wait once the next
+    // change shows it was not taken back.
+    if (endOfWait) {
+      VARNA.heldTone = [hz, meantMs, at];
+      return;
+    }
+    VARNA.lastFirm = { at: at, hz: hz };
+    if (VARNA.heldTone && Module.varnaTone) Module.varnaTone.apply(null, VARNA.heldTone);
+    VARNA.heldTone = null;
+    if (Module.varnaTone) Module.varnaTone(hz, meantMs, at);
+  },
+
+  // The end of wait at audio time at is not to be played: the game changed
+  // the tone in time. What the game last set, at that same moment or
+  // before, holds on.
+  varna_js_speaker_withdraw__deps: ['$VARNA', '$varnaRestWhenQuiet'],
+  varna_js_speaker_withdraw: function(at) {
+    VARNA.heldTone = null;
+    if (!VARNA.gain) return;
+    VARNA.gain.gain.cancelScheduledValues(at);
+    var firm = VARNA.lastFirm;
+    if (firm && firm.at >= at) VARNA.gain.gain.setValueAtTime(firm.hz > 0 ? 0.1 : 0, firm.at);
+    if (firm) {
+      VARNA.sounding = firm.hz > 0;
+      VARNA.lastEventAudio = firm.at;
+    }
+    varnaRestWhenQuiet();
   },
 
   // Suspends the audio context once a second has passed in silence after
@@ -135,7 +163,11 @@ mergeInto(LibraryManager.library, {
   $varnaSetup: function() {
     Module.varnaSetAudio = function(ctx) {
       VARNA.audio = ctx;
+      VARNA.context++;
       VARNA.oscillator = null;
+      VARNA.gain = null;
+      VARNA.lastFirm = null;
+      VARNA.heldTone = null;
       VARNA.sounding = false;
       VARNA.lastEventAudio = ctx.currentTime;
       varnaRestWhenQuiet();
