@@ -50,10 +50,22 @@ int PlaybackPace::msToWait(double now_ms) {
     return std::max(1, static_cast<int>(std::ceil((recorded_ms_ - watched_ms_) / speed_)));
 }
 
+// ---- the viewer ----
+
+std::vector<PlaybackControl> PlaybackViewer::takeControls() {
+    std::vector<PlaybackControl> taken;
+    taken.swap(controls_);
+    return taken;
+}
+
+void PlaybackViewer::viewerKey(int character) {
+    if (const std::optional<PlaybackControl> control = playbackControlOfKey(character)) viewerControl(*control);
+}
+
 // ---- the host ----
 
-PacedPlayback::PacedPlayback(RecordingPlayer& player, double now_ms)
-    : player_(player), pace_(now_ms), lastShown_ms_(now_ms) {
+PacedPlayback::PacedPlayback(RecordingPlayer& player, PlaybackViewer& viewer)
+    : player_(player), viewer_(viewer), pace_(viewer.nowMs()), lastShown_ms_(viewer.nowMs()) {
     player_.onPace(
         [](void* context, int pace_ms) {
             auto& self = *static_cast<PacedPlayback*>(context);
@@ -61,24 +73,30 @@ PacedPlayback::PacedPlayback(RecordingPlayer& player, double now_ms)
             self.catchUp();
         },
         this);
+    viewer_.paceChanged(pace_);
 }
 
 PacedPlayback::~PacedPlayback() { player_.onPace(nullptr, nullptr); }
 
-void PacedPlayback::control(PlaybackControl control) {
-    pace_.control(control, viewerNowMs());
-    paceChanged();
+// The viewer's keys, each counted at the time it is taken.
+void PacedPlayback::takeViewerKeys() {
+    const std::vector<PlaybackControl> controls = viewer_.takeControls();
+    if (controls.empty()) return;
+    for (const PlaybackControl control : controls) pace_.control(control, viewer_.nowMs());
+    viewer_.paceChanged(pace_);
 }
 
 // Shows the game until the viewer has caught up with the recording.
 void PacedPlayback::catchUp() {
     for (;;) {
-        if (pace_.stopped()) throw PlaybackStopped{};
-        const double now_ms = viewerNowMs();
+        takeViewerKeys();
+        if (pace_.stopped()) throw SessionStop{SessionStop::Why::viewer, {}};
+        const double now_ms = viewer_.nowMs();
         const int wait_ms = pace_.msToWait(now_ms);
         if (wait_ms == 0 && now_ms - lastShown_ms_ < showAtLeastEveryMs) return;
         lastShown_ms_ = now_ms;
-        showAndWait(wait_ms);
+        viewer_.showAndWait(wait_ms);
+        takeViewerKeys();
         if (wait_ms == 0 && !pace_.stopped()) return;
     }
 }
@@ -105,6 +123,7 @@ void PacedPlayback::delay(int delay_ms) {
     catchUp();
     // The delay itself at the chosen speed, so that a tone sounds as long
     // as it did (at the speed of 1).
-    viewerDelay(pace_.viewerDelayMs(delay_ms));
-    pace_.delayWatched(delay_ms, viewerNowMs());
+    viewer_.delay(pace_.viewerDelayMs(delay_ms));
+    takeViewerKeys();
+    pace_.delayWatched(delay_ms, viewer_.nowMs());
 }

@@ -5,10 +5,11 @@
 // playback, change its speed (1/4 to 16 times) and stop it.
 #pragma once
 
+#include <vector>
+
+#include "hosts/middle/playback_keys.h"
 #include "hosts/middle/recording_host.h"
 #include "machine/host.h"
-
-enum class PlaybackControl { pauseOrResume, faster, slower, stop };
 
 // The pace alone: how far the recording has got in its own milliseconds
 // (its pace marks, the clock readings between them, the game's delays) and
@@ -60,13 +61,47 @@ private:
     int lastHundredths_ = -1;
 };
 
+// Whoever watches a playback (the window, the page): it shows the game, lets
+// its delays pass, sounds its tones and takes the viewer's keys. It never
+// calls the playback: the keys wait in its queue until the playback takes
+// them, after each wait and delay.
+class PlaybackViewer {
+public:
+    virtual ~PlaybackViewer() = default;
+
+    // The viewer's steady clock.
+    virtual double nowMs() = 0;
+    // Shows what changed and waits for the viewer, about wait_ms at most
+    // (-1: until the viewer's next key or the screen's next change of its
+    // own, such as the cursor's blink; 0: only looks for the viewer's
+    // keys); a key of the viewer's may end it.
+    virtual void showAndWait(int wait_ms) = 0;
+    // A delay of the game, as long as the viewer is to see it, sounding its
+    // tones.
+    virtual void delay(int delay_ms) = 0;
+    virtual void speaker(int frequency_hz) = 0;
+    // The speed or the pause changed (and once at the start).
+    virtual void paceChanged(const PlaybackPace&) {}
+
+    // What the viewer's keys asked for since the last call, oldest first.
+    std::vector<PlaybackControl> takeControls();
+
+protected:
+    // A key of the viewer's, by the character it types: the playback keys'
+    // table says what it does, if anything.
+    void viewerKey(int character);
+    void viewerControl(PlaybackControl control) { controls_.push_back(control); }
+
+private:
+    std::vector<PlaybackControl> controls_;
+};
+
 // The playback as the machine's host: each call waits until the viewer has
-// caught up with the recording, then gives the recorded answer. A subclass
-// shows the game (the window, the page) and hands the viewer's keys to
-// control(). Ends by PlaybackStopped when the viewer stops it.
+// caught up with the recording, then gives the recorded answer. Ends by a
+// SessionStop when the viewer stops it, or at the recorded player's stop.
 class PacedPlayback : public Host {
 public:
-    PacedPlayback(RecordingPlayer& player, double now_ms);
+    PacedPlayback(RecordingPlayer& player, PlaybackViewer& viewer);
     ~PacedPlayback() override;
     PacedPlayback(const PacedPlayback&) = delete;
     PacedPlayback& operator=(const PacedPlayback&) = delete;
@@ -75,9 +110,8 @@ public:
     void waitForKey() override;
     TimeOfDay timeOfDay() override;
     void delay(int delay_ms) override;
+    void speaker(int frequency_hz) override { viewer_.speaker(frequency_hz); }
 
-    // A key of the viewer's.
-    void control(PlaybackControl control);
     const PlaybackPace& pace() const { return pace_; }
     bool stoppedByViewer() const { return pace_.stopped(); }
 
@@ -86,24 +120,12 @@ public:
     // often.
     static constexpr double showAtLeastEveryMs = 50;
 
-protected:
-    // The viewer's steady clock.
-    virtual double viewerNowMs() = 0;
-    // Shows what changed and waits for the viewer, about wait_ms at most
-    // (-1: until the viewer's next key or the screen's next change of its
-    // own, such as the cursor's blink; 0: only looks for the viewer's
-    // keys); a key of the viewer's, which comes to control(), may end it.
-    virtual void showAndWait(int wait_ms) = 0;
-    // A delay of the game, as long as the viewer is to see it, sounding its
-    // tones.
-    virtual void viewerDelay(int delay_ms) = 0;
-    // The speed or the pause changed.
-    virtual void paceChanged() {}
-
 private:
     void catchUp();
+    void takeViewerKeys();
 
     RecordingPlayer& player_;
+    PlaybackViewer& viewer_;
     PlaybackPace pace_;
     double lastShown_ms_;
 };
