@@ -17,8 +17,8 @@ public:
 
     double nowMs() override;
     // Presents what changed and waits for the window's events to its next
-    // 50 ms step at most (whatever wait_ms asks); the keys wait for the
-    // playback in the viewer's queue.
+    // 50 ms step at most (whatever wait_ms asks); the keys that come
+    // meanwhile steer the playback's pace.
     void showAndWait(int) override { window_.keyTestFoundNothing(); }
     void delay(int delay_ms) override { window_.delay(delay_ms); }
     void speaker(int frequency_hz) override { window_.speaker(frequency_hz); }

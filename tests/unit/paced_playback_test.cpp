@@ -143,8 +143,7 @@ std::vector<uint8_t> recordingOf(const std::vector<RecordedCall>& calls) {
 
 // A viewer on a clock of its own: every wait lets the time it asks for pass
 // (a tenth of a second when it asks to wait for a key), and `onWait` plays
-// the viewer's part: its keys go into the viewer's queue, which the
-// playback takes.
+// the viewer's part: its keys steer the pace the playback lends it.
 class Viewer : public PlaybackViewer {
 public:
     void speaker(int) override {}
