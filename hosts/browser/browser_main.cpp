@@ -16,12 +16,37 @@
 
 extern "C" void varna_js_game_ended(int exit_code, const char* message);
 
+namespace {
+
+// What the page is told of the end: the exit code, the message it shows,
+// and whether there is a last screen to keep.
+struct PageRunEnd {
+    int code = 0;
+    std::string message;  // the game's own, or why a recording could not be played
+    bool ran = true;      // false: a recording refused before the game started
+};
+
+PageRunEnd pageRunEnd(const SessionEnd& end) {
+    PageRunEnd page;
+    page.ran = end.gameRan;
+    if (end.how == SessionEnd::How::gameExit) {
+        page.code = end.code;
+        page.message = end.message;
+    } else if (end.how == SessionEnd::How::badRecording) {
+        page.code = 3;
+        page.message = end.message;
+    }
+    return page;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     BrowserHost host;
     const bool play = argc > 1 && std::strcmp(argv[1], "--play") == 0;
     PageRunEnd end;
     try {
-        end = play ? playHandedRecording(host, "/drive-c") : playRecordedGame(host, "/drive-c");
+        end = pageRunEnd(play ? playHandedRecording(host, "/drive-c") : playRecordedGame(host, "/drive-c"));
     } catch (const std::bad_alloc&) {
         // A file too large for the page's memory ends the run with one
         // line, not an abort.

@@ -3,16 +3,14 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "hosts/middle/paced_playback.h"
-#include "hosts/middle/recording_host.h"
 #include "hosts/middle/screen_text.h"
-#include "machine/dos_files.h"
+#include "hosts/middle/session.h"
+#include "hosts/middle/session_stop.h"
 #include "machine/keyboard.h"
-#include "machine/machine.h"
-#include "machine/power_on.h"
-#include "program/startup.h"
 #include "program/state_json.h"
 
 // The page's side (recording_library.js).
@@ -41,9 +39,6 @@ enum PlaybackEnd { playedToItsEnd = 0, stoppedByViewer = 1, stoppedWherePlayerSt
 std::vector<uint8_t> handed;  // the recording the page handed over
 bool stopAsked = false;       // the page asks the game that runs to stop
 
-// The page stopped the game (for a recording handed over meanwhile).
-struct StoppedByPage {};
-
 int64_t pageMs(void*) { return static_cast<int64_t>(varna_js_now_ms()); }
 
 // The page's host with a way to stop the game: at a keyboard test, or in a
@@ -69,115 +64,88 @@ public:
     void speaker(int frequency_hz) override { page_.speaker(frequency_hz); }
 
 private:
+    // The page stopped the game (for a recording handed over meanwhile):
+    // as the player's stop, it ends the recording whole.
     static void stopIfAsked() {
         if (!stopAsked) return;
         stopAsked = false;
-        throw StoppedByPage{};
+        throw SessionStop{SessionStop::Why::player, {}};
     }
 
     BrowserHost& page_;
 };
 
 // A recording shown on the page: the page's keys are the viewer's.
-class PagePlayback : public PacedPlayback, private PageKeys {
+class PageViewer : public PlaybackViewer, private PageKeys {
 public:
-    PagePlayback(BrowserHost& page, RecordingPlayer& player) : PacedPlayback(player, varna_js_now_ms()), page_(page) {
+    explicit PageViewer(BrowserHost& page) : page_(page) {
         page_.routeKeysTo(this);
-        playing = this;
-        paceChanged();
+        watching = this;
     }
-    ~PagePlayback() override {
+    ~PageViewer() override {
         page_.routeKeysTo(nullptr);
-        playing = nullptr;
+        watching = nullptr;
     }
+    PageViewer(const PageViewer&) = delete;
+    PageViewer& operator=(const PageViewer&) = delete;
 
+    double nowMs() override { return varna_js_now_ms(); }
+    void showAndWait(int wait_ms) override { page_.showAndWait(wait_ms); }
+    void delay(int delay_ms) override { page_.delay(delay_ms); }
     void speaker(int frequency_hz) override { page_.speaker(frequency_hz); }
+    void paceChanged(const PlaybackPace& pace) override { varna_js_playback_pace(pace.paused() ? 1 : 0, pace.speed()); }
 
-    static PagePlayback* playing;
+    // The page's Stop.
+    void stop() { viewerControl(PlaybackControl::stop); }
+
+    static PageViewer* watching;
 
 private:
-    // The keys of the window's --play, by what they type.
+    // The keys by what they type, as the window's --play takes them.
     void pageKey(const BrowserKeyAction& action) override {
-        if (action.kind != BrowserKeyAction::character) return;
-        switch (action.code) {
-            case ' ': control(PlaybackControl::pauseOrResume); break;
-            case '+':
-            case '=': control(PlaybackControl::faster); break;
-            case '-': control(PlaybackControl::slower); break;
-            case 27: control(PlaybackControl::stop); break;
-            default: break;
-        }
+        if (action.kind == BrowserKeyAction::character) viewerKey(action.code);
     }
-    double viewerNowMs() override { return varna_js_now_ms(); }
-    void showAndWait(int wait_ms) override { page_.showAndWait(wait_ms); }
-    void viewerDelay(int delay_ms) override { page_.delay(delay_ms); }
-    void paceChanged() override { varna_js_playback_pace(pace().paused() ? 1 : 0, pace().speed()); }
 
     BrowserHost& page_;
 };
 
-PagePlayback* PagePlayback::playing = nullptr;
+PageViewer* PageViewer::watching = nullptr;
+
+int playbackEndOf(const SessionEnd& end) {
+    switch (end.how) {
+        case SessionEnd::How::stoppedByViewer: return stoppedByViewer;
+        case SessionEnd::How::recordedStop: return stoppedWherePlayerStopped;
+        case SessionEnd::How::badRecording: return notPlayable;
+        default: return playedToItsEnd;
+    }
+}
 
 }  // namespace
 
-PageRunEnd playRecordedGame(BrowserHost& page, const std::string& drive_c) {
+SessionEnd playRecordedGame(BrowserHost& page, const std::string& drive_c) {
     stopAsked = false;
     StoppableGame game(page);
-    RecordingWriter writer;
-    RecordingHost recorder(game, writer, pageMs, nullptr);
-    attachHost(recorder);
-    setDriveC(drive_c);
-    writer.openInMemory({VARNA_VERSION, startingDataPath(), shippedDataChecksum(drive_c)}, maxPageRecordingBytes);
-    PageRunEnd end;
-    bool stopped = false;
-    try {
-        runVarnastelle();
-    } catch (const ProgramExit& exit) {
-        end.code = exit.code;
-        end.message = exit.message;
-    } catch (const StoppedByPage&) {
-        stopped = true;
-    }
-    recorder.recordEnd(end.code, stopped);
-    writer.close();
+    Session session(drive_c);
+    session.recordInMemory(maxPageRecordingBytes);
+    const SessionEnd end = session.run(game, pageMs, nullptr);
+    const RecordingWriter& writer = session.recording();
     varna_js_recording(writer.bytes().data(), static_cast<int>(writer.bytes().size()), writer.full() ? 1 : 0,
                        writer.error().c_str());
     return end;
 }
 
-PageRunEnd playHandedRecording(BrowserHost& page, const std::string& drive_c) {
+SessionEnd playHandedRecording(BrowserHost& page, const std::string& drive_c) {
     stopAsked = false;
     std::vector<uint8_t> bytes;
     bytes.swap(handed);
-    PageRunEnd end;
-    int how = playedToItsEnd;
-    bool attached = false;
-    try {
-        RecordingReader reader(std::move(bytes));
-        const std::string refusal = playbackRefusal(reader.header(), VARNA_VERSION, drive_c);
-        if (!refusal.empty()) throw RecordingError{refusal};
-        RecordingPlayer player(reader);
-        PagePlayback viewer(page, player);
-        attachHost(viewer);
-        attached = true;
-        setDriveC(drive_c);
-        try {
-            runVarnastelle();
-        } catch (const PlaybackStopped&) {
-            how = viewer.stoppedByViewer() ? stoppedByViewer : stoppedWherePlayerStopped;
-        } catch (const ProgramExit& exit) {
-            player.checkEnd(exit.code);
-            end.code = exit.code;
-            end.message = exit.message;
-        }
-    } catch (const RecordingError& error) {
-        end.code = 3;
-        end.message = error.message;
-        end.ran = attached;
-        how = notPlayable;
+    Session session(drive_c);
+    std::optional<SessionEnd> end = session.playBytes(std::move(bytes));
+    if (!end) {
+        PageViewer viewer(page);
+        end = session.playAtPace(viewer);
     }
-    varna_js_playback_ended(how);
-    return end;
+    varna_js_playback_ended(playbackEndOf(*end));
+    return *end;
 }
 
 void reportLastScreen() { varna_js_last_screen(stateJson().c_str(), consoleText().c_str()); }
@@ -196,8 +164,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* varna_recording_buffer(int size) {
 // The page asks the game that runs to stop: a game at its next keyboard
 // test or wait for a key, a playback at once.
 extern "C" EMSCRIPTEN_KEEPALIVE void varna_stop_game() {
-    if (PagePlayback::playing != nullptr) {
-        PagePlayback::playing->control(PlaybackControl::stop);
+    if (PageViewer::watching != nullptr) {
+        PageViewer::watching->stop();
     } else {
         stopAsked = true;
     }

@@ -10,22 +10,17 @@
 #include <string>
 
 #include "hosts/browser/browser_host.h"
-
-struct PageRunEnd {
-    int code = 0;
-    std::string message;  // the game's own, or why a recording could not be played
-    bool ran = true;      // false: a recording refused before the game started
-};
+#include "hosts/middle/session.h"
 
 // One game, recorded. It ends as the game does, or at the next keyboard
 // test once the page has asked it to stop (a recording was handed over
 // meanwhile).
-PageRunEnd playRecordedGame(BrowserHost& page, const std::string& drive_c);
+SessionEnd playRecordedGame(BrowserHost& page, const std::string& drive_c);
 
 // The recording the page handed over, played. A bad one (damaged, foreign,
-// of another version or other data) ends with exit code 3 and its one-line
-// message, as the headless driver gives it.
-PageRunEnd playHandedRecording(BrowserHost& page, const std::string& drive_c);
+// of another version or other data) ends as a bad recording with its
+// one-line message, as the headless driver gives it.
+SessionEnd playHandedRecording(BrowserHost& page, const std::string& drive_c);
 
 // The game's records and its text screen as they are at the end, for the
 // page (and its tests, which compare them with a replay's).

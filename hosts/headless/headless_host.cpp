@@ -3,9 +3,10 @@
 #include <cerrno>
 #include <ostream>
 
-#include "hosts/native/png_file.h"
-#include "hosts/middle/screen_text.h"
 #include "hosts/headless/standard_streams.h"
+#include "hosts/middle/screen_text.h"
+#include "hosts/middle/session_stop.h"
+#include "hosts/native/png_file.h"
 #include "machine/console.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
@@ -15,7 +16,6 @@
 HeadlessHost::HeadlessHost(std::vector<Command> script, std::ostream& out) : script_(std::move(script)), out_(out) {}
 
 void HeadlessHost::keyTestFoundNothing() {
-    if (player_ != nullptr) return player_->answerKeyTest();
     if (waiting_) {
         // Each empty key test during a wait lets one millisecond pass; the
         // commands after the wait run at the first key test after its end.
@@ -31,11 +31,10 @@ void HeadlessHost::keyTestFoundNothing() {
         clock_.advanceTo(wait_end_ms_);
         waiting_ = false;
     }
-    if (!runCommands()) throw ScriptEnded{};
+    if (!runCommands()) throw SessionStop{SessionStop::Why::player, {}};
 }
 
 void HeadlessHost::waitForKey() {
-    if (player_ != nullptr) return player_->answerKeyWait();
     // Nothing but time can pass while the game blocks for a key: a wait in
     // progress, and any wait the script begins now, is over at once.
     for (;;) {
@@ -44,18 +43,16 @@ void HeadlessHost::waitForKey() {
             waiting_ = false;
         }
         if (keysWaiting() > 0) return;
-        if (!runCommands()) throw ScriptEnded{};
+        if (!runCommands()) throw SessionStop{SessionStop::Why::player, {}};
     }
 }
 
 TimeOfDay HeadlessHost::timeOfDay() {
-    if (player_ != nullptr) return player_->answerClock();
     quiet_tests_ = 0;
     return clock_.timeOfDay();
 }
 
 void HeadlessHost::delay(int delay_ms) {
-    if (player_ != nullptr) player_->answerDelay(delay_ms);
     quiet_tests_ = 0;
     clock_.advance(delay_ms);
 }
@@ -89,7 +86,11 @@ bool HeadlessHost::runCommands() {
                 wait_end_ms_ = clock_.elapsedMs() + command.milliseconds;
                 quiet_tests_ = 0;
                 return true;
-            default: runOutputCommand(command); break;
+            default: {
+                const std::string fault = runOutputCommand(command);
+                if (!fault.empty()) throw SessionStop{SessionStop::Why::harnessFault, fault};
+                break;
+            }
         }
     }
     return false;
@@ -102,12 +103,15 @@ void HeadlessHost::runOpeningClockCommands() {
     }
 }
 
-void HeadlessHost::finishAfterExit() {
+std::string HeadlessHost::finishAfterExit() {
     endSoundingTone();
     while (next_ < script_.size()) {
         const Command& command = script_[next_++];
-        if (isOutputCommand(command.kind)) runOutputCommand(command);
+        if (!isOutputCommand(command.kind)) continue;
+        std::string fault = runOutputCommand(command);
+        if (!fault.empty()) return fault;
     }
+    return {};
 }
 
 void HeadlessHost::printTones() {
@@ -117,7 +121,7 @@ void HeadlessHost::printTones() {
     finished_tones_.clear();
 }
 
-void HeadlessHost::runOutputCommand(const Command& command) {
+std::string HeadlessHost::runOutputCommand(const Command& command) {
     switch (command.kind) {
         case CommandKind::screen: out_ << "--- screen\n" << consoleText() << "---\n"; break;
         case CommandKind::state:
@@ -135,13 +139,13 @@ void HeadlessHost::runOutputCommand(const Command& command) {
             renderScreen(image, false);
             std::string error;
             if (!writePng(command.file, image, &error))
-                throw HarnessError{"script line " + std::to_string(command.line) +
-                                   ": shot not written: " + (error.empty() ? command.file : error)};
+                return "script line " + std::to_string(command.line) +
+                       ": shot not written: " + (error.empty() ? command.file : error);
             break;
         }
         case CommandKind::tones: printTones(); break;
         case CommandKind::mode: out_ << (inGraphicsMode() ? "graphics" : "text") << '\n'; break;
         default: break;
     }
-    if (!flushedWhole(out_)) throw HarnessError{standardOutputFault(errno)};
+    return flushedWhole(out_) ? std::string() : standardOutputFault(errno);
 }

@@ -7,22 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "hosts/middle/recording_host.h"
-#include "hosts/middle/virtual_clock.h"
 #include "hosts/headless/script.h"
+#include "hosts/middle/virtual_clock.h"
 #include "machine/host.h"
 
-// Thrown from inside the game when the script has run out while the game
-// still wants keys; caught by main, which ends the run with "end of script".
-struct ScriptEnded {};
-
-// A command that could not be carried out (a shot that cannot be written,
-// output that cannot go to standard output): a fault of the test, not of
-// the game. The run stops there, as a closed window stops it.
-struct HarnessError {
-    std::string message;
-};
-
+// The script that runs out while the game still wants keys stops the game
+// as a closed window does (the session's end: stopped by the player). A
+// command that cannot be carried out (a shot that cannot be written, output
+// that cannot go to standard output) is a fault of the test, not of the
+// game: the run stops there too, as a harness fault.
 class HeadlessHost : public Host {
 public:
     HeadlessHost(std::vector<Command> script, std::ostream& out);
@@ -33,14 +26,11 @@ public:
     void delay(int delay_ms) override;
     void speaker(int frequency_hz) override;
 
-    // After the game has ended: the speaker falls silent, and the script's
-    // remaining output commands are carried out on the final screen.
-    void finishAfterExit();
-
-    // Plays a recording instead of the script's keys and waits: the clock
-    // readings, keys and delays come from the player, and the script's
-    // output commands run once the game has ended.
-    void playRecording(RecordingPlayer& player) { player_ = &player; }
+    // After the game has ended (or a replay of it, hosts/middle/
+    // fast_replay.h, whose speaker and delays come here): the speaker falls
+    // silent, and the script's remaining output commands are carried out on
+    // the final screen. The fault of the first that cannot be, else "".
+    std::string finishAfterExit();
 
     // The virtual time passed so far, which pace marks record.
     int64_t elapsedMs() const { return clock_.elapsedMs(); }
@@ -54,11 +44,11 @@ private:
     // Carries out commands until one queues keys (true) or a wait begins
     // (true); false when the script has run out.
     bool runCommands();
-    void runOutputCommand(const Command& command);
+    // The command's fault, or "" when it was carried out.
+    std::string runOutputCommand(const Command& command);
     void printTones();
     void endSoundingTone();
 
-    RecordingPlayer* player_ = nullptr;
     std::vector<Command> script_;
     size_t next_ = 0;
     std::ostream& out_;

@@ -2,15 +2,15 @@
 // tests and tools. See the usage text below.
 #include <cerrno>
 #include <iostream>
-#include <sstream>
 #include <new>
+#include <sstream>
 #include <string>
 
-#include "hosts/native/default_drive.h"
 #include "hosts/headless/run_script.h"
 #include "hosts/headless/script.h"
 #include "hosts/headless/script_file.h"
 #include "hosts/headless/standard_streams.h"
+#include "hosts/native/default_drive.h"
 
 namespace {
 
@@ -59,17 +59,17 @@ int driverFault(const std::string& what) {
     return 2;
 }
 
-}  // namespace
+struct Arguments {
+    std::string driveC;
+    std::string scriptName = "-";
+    std::string replayName;
+    std::string recordName;
+    bool haveScript = false;
+};
 
-// A file or a script too large for the memory ends the run with one line,
-// not an abort.
-int main(int argc, char** argv) try {
-    if (!prepareStandardStreams()) return driverFault(standardOutputFault(EBADF));
-    std::string drive_c;
-    std::string script_name;
-    std::string replay_name;
-    std::string record_name;
-    bool have_script = false;
+// The command line into `arguments`; the exit code when the driver is to
+// exit at once (the help, a mistake in the command), else -1.
+int readArguments(int argc, char** argv, Arguments& arguments) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help") {
@@ -77,33 +77,46 @@ int main(int argc, char** argv) try {
             return flushedWhole(std::cout) ? 0 : driverFault(standardOutputFault(errno));
         } else if (arg == "--drive-c") {
             if (i + 1 >= argc) return usageError("--drive-c needs a folder");
-            drive_c = argv[++i];
+            arguments.driveC = argv[++i];
         } else if (arg == "--record") {
             if (i + 1 >= argc) return usageError("--record needs a file");
-            record_name = argv[++i];
+            arguments.recordName = argv[++i];
         } else if (arg == "--replay") {
             if (i + 1 >= argc) return usageError("--replay needs a recording");
-            replay_name = argv[++i];
+            arguments.replayName = argv[++i];
         } else if (arg.rfind("--drive-c=", 0) == 0) {
-            drive_c = arg.substr(10);
+            arguments.driveC = arg.substr(10);
         } else if (arg.size() > 1 && arg[0] == '-') {
             return usageError("unknown option " + arg);
-        } else if (have_script) {
+        } else if (arguments.haveScript) {
             return usageError("only one script may be given");
         } else {
-            script_name = arg;
-            have_script = true;
+            arguments.scriptName = arg;
+            arguments.haveScript = true;
         }
     }
     // A replay's keys come from the recording: recording it again would
     // only copy it, so asking for both is a mistake in the command.
-    if (!replay_name.empty() && !record_name.empty()) return usageError("--record and --replay cannot go together");
-    if (drive_c.empty()) drive_c = defaultDriveC();
+    if (!arguments.replayName.empty() && !arguments.recordName.empty()) {
+        return usageError("--record and --replay cannot go together");
+    }
+    return -1;
+}
+
+}  // namespace
+
+// A file or a script too large for the memory ends the run with one line,
+// not an abort.
+int main(int argc, char** argv) try {
+    if (!prepareStandardStreams()) return driverFault(standardOutputFault(EBADF));
+    Arguments arguments;
+    if (const int code = readArguments(argc, argv, arguments); code >= 0) return code;
+    const std::string drive_c = arguments.driveC.empty() ? defaultDriveC() : arguments.driveC;
 
     std::vector<Command> script;
-    if (!have_script) script_name = "-";
+    const std::string& script_name = arguments.scriptName;
     try {
-        if (!replay_name.empty() && !have_script) {
+        if (!arguments.replayName.empty() && !arguments.haveScript) {
             // Nothing to print but the exit line.
         } else {
             std::istringstream in(readScriptText(script_name));
@@ -113,16 +126,10 @@ int main(int argc, char** argv) try {
         return driverFault((script_name == "-" ? std::string("standard input") : script_name) + ": " + error.message);
     }
 
-    if (!replay_name.empty()) {
-        try {
-            RecordingReader recording = RecordingReader::fromFile(replay_name);
-            return runHeadlessReplay(recording, std::move(script), drive_c, std::cout, std::cerr, replay_name);
-        } catch (const RecordingError& error) {
-            std::cerr << "varnastelle-headless: " << replay_name << ": " << error.message << '\n';
-            return 3;
-        }
+    if (!arguments.replayName.empty()) {
+        return runHeadlessReplayFile(arguments.replayName, std::move(script), drive_c, std::cout, std::cerr);
     }
-    return runHeadlessCommands(std::move(script), drive_c, std::cout, std::cerr, record_name);
+    return runHeadlessCommands(std::move(script), drive_c, std::cout, std::cerr, arguments.recordName);
 } catch (const std::bad_alloc&) {
     std::cerr << "varnastelle-headless: out of memory" << std::endl;
     return 2;

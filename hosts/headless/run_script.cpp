@@ -5,29 +5,9 @@
 
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/standard_streams.h"
-#include "machine/dos_files.h"
-#include "machine/machine.h"
-#include "machine/power_on.h"
-#include "program/startup.h"
+#include "hosts/middle/session.h"
 
 namespace {
-
-// The driver's last line: a HarnessError when it cannot be written.
-void printLastLine(std::ostream& out, const std::string& line) {
-    out << line << '\n';
-    if (!flushedWhole(out)) throw HarnessError{standardOutputFault(errno)};
-}
-
-// The game's own end: its message, the script's remaining printing commands
-// on the final screen, then the exit line; the exit code as the driver
-// exits with it.
-int reportExit(HeadlessHost& host, const ProgramExit& stop, std::ostream& out, std::ostream& err) {
-    out.flush();
-    if (!stop.message.empty()) err << stop.message << '\n';
-    host.finishAfterExit();
-    printLastLine(out, "exit " + std::to_string(stop.code));
-    return stop.code & 255;
-}
 
 // A fault of the harness or of a recording: one line, and its exit code.
 int reportFault(const std::string& message, int exit_code, std::ostream& out, std::ostream& err) {
@@ -36,84 +16,72 @@ int reportFault(const std::string& message, int exit_code, std::ostream& out, st
     return exit_code;
 }
 
+// The driver's last lines: the script's remaining printing commands on the
+// final screen when asked for, then `line`; 2 and the fault when they
+// cannot be written, else the recording's fault, if any, or exit_code.
+int finish(HeadlessHost& host, const SessionEnd& end, bool run_output_commands, const std::string& line, int exit_code,
+           std::ostream& out, std::ostream& err) {
+    if (run_output_commands) {
+        const std::string fault = host.finishAfterExit();
+        if (!fault.empty()) return reportFault(fault, 2, out, err);
+    }
+    out << line << '\n';
+    if (!flushedWhole(out)) return reportFault(standardOutputFault(errno), 2, out, err);
+    return end.recordingFault.empty() ? exit_code : reportFault(end.recordingFault, 2, out, err);
+}
+
+// The end in the driver's words; the exit code as the driver exits with it.
+int reportEnd(HeadlessHost& host, const SessionEnd& end, std::ostream& out, std::ostream& err) {
+    switch (end.how) {
+        case SessionEnd::How::gameExit:
+            // The game's own end: its message, the printing commands, the
+            // exit line.
+            out.flush();
+            if (!end.message.empty()) err << end.message << '\n';
+            return finish(host, end, true, "exit " + std::to_string(end.code), end.code & 255, out, err);
+        case SessionEnd::How::stoppedByPlayer: return finish(host, end, false, "end of script", 0, out, err);
+        case SessionEnd::How::recordedStop:
+        case SessionEnd::How::stoppedByViewer: return finish(host, end, true, "end of recording", 0, out, err);
+        case SessionEnd::How::badRecording: return reportFault(end.message, 3, out, err);
+        case SessionEnd::How::harnessFault:
+        case SessionEnd::How::recordingNotOpened: break;
+    }
+    return reportFault(end.message, 2, out, err);
+}
+
+int64_t virtualElapsedMs(void* host) { return static_cast<HeadlessHost*>(host)->elapsedMs(); }
+
 }  // namespace
 
 int runHeadlessCommands(std::vector<Command> script, const std::string& drive_c, std::ostream& out, std::ostream& err,
                         const std::string& record_to) {
+    Session session(drive_c);
     HeadlessHost host(std::move(script), out);
-    RecordingWriter recording;
-    RecordingHost recorder(
-        host, recording, [](void* context) { return static_cast<HeadlessHost*>(context)->elapsedMs(); }, &host);
     if (!record_to.empty()) {
-        std::string error;
-        if (!recording.open(record_to, {VARNA_VERSION, startingDataPath(), shippedDataChecksum(drive_c)}, error)) {
-            err << "varnastelle-headless: " << error << '\n';
-            return 2;
-        }
-        attachHost(recorder);
-    } else {
-        attachHost(host);
+        if (const std::optional<SessionEnd> refused = session.recordTo(record_to))
+            return reportEnd(host, *refused, out, err);
     }
-    bool recording_ended = false;
-    auto record_end = [&](int code, bool stopped) {
-        if (recording_ended) return;  // a fault after the game's end comes after its end record
-        recording_ended = true;
-        recorder.recordEnd(code, stopped);
-        recording.close();
-    };
-    setDriveC(drive_c);
     host.runOpeningClockCommands();
-    try {
-        try {
-            runVarnastelle();
-        } catch (const ScriptEnded&) {
-            // A script that runs out stops the game as a closed window does.
-            record_end(0, true);
-            printLastLine(out, "end of script");
-            return recording.failed() ? reportFault(recording.error(), 2, out, err) : 0;
-        } catch (const ProgramExit& stop) {
-            record_end(stop.code, false);
-            const int code = reportExit(host, stop, out, err);
-            return recording.failed() ? reportFault(recording.error(), 2, out, err) : code;
-        }
-    } catch (const HarnessError& error) {
-        // The driver stops the game where it stands, as a closed window
-        // does: the recording ends there, whole, and replays to that point.
-        record_end(0, true);
-        return reportFault(error.message, 2, out, err);
-    }
+    return reportEnd(host, session.run(host, virtualElapsedMs, &host), out, err);
 }
 
 int runHeadlessReplay(RecordingReader& recording, std::vector<Command> script, const std::string& drive_c,
                       std::ostream& out, std::ostream& err, const std::string& recording_name) {
-    // The recording's faults name it, as the reader's own do.
-    const std::string named = recording_name.empty() ? "" : recording_name + ": ";
-    const std::string refusal = playbackRefusal(recording.header(), VARNA_VERSION, drive_c);
-    if (!refusal.empty()) {
-        err << "varnastelle-headless: " << named << refusal << '\n';
-        return 3;
-    }
-    RecordingPlayer player(recording);
+    Session session(drive_c);
     HeadlessHost host(std::move(script), out);
-    host.playRecording(player);
-    attachHost(host);
-    setDriveC(drive_c);
-    try {
-        try {
-            runVarnastelle();
-        } catch (const PlaybackStopped&) {
-            host.finishAfterExit();
-            printLastLine(out, "end of recording");
-            return 0;
-        } catch (const ProgramExit& stop) {
-            player.checkEnd(stop.code);
-            return reportExit(host, stop, out, err);
-        }
-    } catch (const RecordingError& error) {
-        return reportFault(named + error.message, 3, out, err);
-    } catch (const HarnessError& error) {
-        return reportFault(error.message, 2, out, err);
+    if (const std::optional<SessionEnd> refused = session.playReader(recording, recording_name)) {
+        return reportEnd(host, *refused, out, err);
     }
+    return reportEnd(host, session.replayFast(host), out, err);
+}
+
+int runHeadlessReplayFile(const std::string& file_name, std::vector<Command> script, const std::string& drive_c,
+                          std::ostream& out, std::ostream& err) {
+    Session session(drive_c);
+    HeadlessHost host(std::move(script), out);
+    if (const std::optional<SessionEnd> refused = session.playFile(file_name))
+        return reportEnd(host, *refused, out, err);
+    return reportEnd(host, session.replayFast(host), out, err);
 }
 
 int runHeadlessScript(const std::string& script, const std::string& drive_c, std::ostream& out, std::ostream& err) {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/middle/recording.h"
 #include "hosts/headless/script.h"
+#include "hosts/middle/recording.h"
 
 // Plays the parsed script on drive C = drive_c (a host folder) and returns
 // the exit code the driver would exit with: the game's exit code (its low
@@ -31,6 +31,11 @@ int runHeadlessCommands(std::vector<Command> script, const std::string& drive_c,
 // fit this game or drive C's data.
 int runHeadlessReplay(RecordingReader& recording, std::vector<Command> script, const std::string& drive_c,
                       std::ostream& out, std::ostream& err, const std::string& recording_name = {});
+
+// As above from a recording file, which is read first: one that cannot be
+// read as a recording gives 3, with the file's name and why.
+int runHeadlessReplayFile(const std::string& file_name, std::vector<Command> script, const std::string& drive_c,
+                          std::ostream& out, std::ostream& err);
 
 // As above from script text; a script that does not parse is reported to
 // `err` and gives 2, and the game does not start.

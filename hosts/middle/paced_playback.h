@@ -5,68 +5,17 @@
 // playback, change its speed (1/4 to 16 times) and stop it.
 #pragma once
 
+#include "hosts/middle/playback_pace.h"
+#include "hosts/middle/playback_viewer.h"
 #include "hosts/middle/recording_host.h"
 #include "machine/host.h"
 
-enum class PlaybackControl { pauseOrResume, faster, slower, stop };
-
-// The pace alone: how far the recording has got in its own milliseconds
-// (its pace marks, the clock readings between them, the game's delays) and
-// how far the viewer has watched (the viewer's clock times the speed, not
-// while paused). Times are the viewer's steady clock in milliseconds.
-class PlaybackPace {
-public:
-    static constexpr double slowest = 0.25;
-    static constexpr double fastest = 16;
-
-    explicit PlaybackPace(double now_ms) : lastLook_ms_(now_ms) {}
-
-    // A pace mark: the player's time since the last one. The recording is
-    // at least as far as the marks add up to.
-    void paceMark(int pace_ms);
-    // Between marks the clock readings set the pace; a step back (midnight)
-    // or of more than a second (a clock set) is no time at all.
-    void clockReading(const TimeOfDay& time);
-    // How long a delay of the game lasts for the viewer at this speed (at
-    // least a millisecond), and, once it has, that the recording has got as
-    // far and the viewer has watched it.
-    int viewerDelayMs(int delay_ms) const;
-    void delayWatched(int delay_ms, double now_ms);
-
-    // A key of the viewer's. The time watched so far counts at the speed
-    // it was watched at.
-    void control(PlaybackControl control, double now_ms);
-
-    // The viewer's milliseconds until they have caught up with the
-    // recording: 0 when they have, -1 while paused (until a key).
-    int msToWait(double now_ms);
-
-    bool paused() const { return paused_; }
-    bool stopped() const { return stopped_; }
-    double speed() const { return speed_; }
-    double recordedMs() const { return recorded_ms_; }
-    double watchedMs() const { return watched_ms_; }
-
-private:
-    void look(double now_ms);
-
-    double speed_ = 1.0;
-    bool paused_ = false;
-    bool stopped_ = false;
-    double recorded_ms_ = 0;
-    double marks_ms_ = 0;
-    double watched_ms_ = 0;
-    double lastLook_ms_;
-    int lastHundredths_ = -1;
-};
-
 // The playback as the machine's host: each call waits until the viewer has
-// caught up with the recording, then gives the recorded answer. A subclass
-// shows the game (the window, the page) and hands the viewer's keys to
-// control(). Ends by PlaybackStopped when the viewer stops it.
+// caught up with the recording, then gives the recorded answer. Ends by a
+// SessionStop when the viewer stops it, or at the recorded player's stop.
 class PacedPlayback : public Host {
 public:
-    PacedPlayback(RecordingPlayer& player, double now_ms);
+    PacedPlayback(RecordingPlayer& player, PlaybackViewer& viewer);
     ~PacedPlayback() override;
     PacedPlayback(const PacedPlayback&) = delete;
     PacedPlayback& operator=(const PacedPlayback&) = delete;
@@ -75,9 +24,8 @@ public:
     void waitForKey() override;
     TimeOfDay timeOfDay() override;
     void delay(int delay_ms) override;
+    void speaker(int frequency_hz) override { viewer_.speaker(frequency_hz); }
 
-    // A key of the viewer's.
-    void control(PlaybackControl control);
     const PlaybackPace& pace() const { return pace_; }
     bool stoppedByViewer() const { return pace_.stopped(); }
 
@@ -86,24 +34,11 @@ public:
     // often.
     static constexpr double showAtLeastEveryMs = 50;
 
-protected:
-    // The viewer's steady clock.
-    virtual double viewerNowMs() = 0;
-    // Shows what changed and waits for the viewer, about wait_ms at most
-    // (-1: until the viewer's next key or the screen's next change of its
-    // own, such as the cursor's blink; 0: only looks for the viewer's
-    // keys); a key of the viewer's, which comes to control(), may end it.
-    virtual void showAndWait(int wait_ms) = 0;
-    // A delay of the game, as long as the viewer is to see it, sounding its
-    // tones.
-    virtual void viewerDelay(int delay_ms) = 0;
-    // The speed or the pause changed.
-    virtual void paceChanged() {}
-
 private:
     void catchUp();
 
     RecordingPlayer& player_;
+    PlaybackViewer& viewer_;
     PlaybackPace pace_;
     double lastShown_ms_;
 };

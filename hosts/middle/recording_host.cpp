@@ -101,7 +101,7 @@ RecordedCall RecordingPlayer::expect(RecordedCall::Kind kind) {
         throw RecordingError{"the recording stops before the game's end (it was cut short)" + where};
     }
     if (call->kind == RecordedCall::end) {
-        if (call->stoppedByPlayer) throw PlaybackStopped{};
+        if (call->stoppedByPlayer) throw SessionStop{SessionStop::Why::recordedStop, {}};
         throw RecordingError{"the game goes on where the recording ends (a recording of another game?)"};
     }
     if (call->kind != kind) {

@@ -7,7 +7,10 @@
 // recording: the keys go into the keyboard buffer as they arrived then.
 #pragma once
 
+#include <string>
+
 #include "hosts/middle/recording.h"
+#include "hosts/middle/session_stop.h"
 #include "machine/host.h"
 
 class RecordingHost : public Host {
@@ -51,10 +54,6 @@ private:
     int64_t lastMark_ms_;  // the marks count from the start
 };
 
-// The recording has come to where the player stopped the game (closed the
-// window): playback ends there as the game did then, with exit code 0.
-struct PlaybackStopped {};
-
 class RecordingPlayer {
 public:
     explicit RecordingPlayer(RecordingReader& reader) : reader_(reader) {}
@@ -70,13 +69,15 @@ public:
     // recorded answer; a RecordingError when the recording holds another
     // kind of answer there (it was made with another game or other data),
     // stops short, or brings keys until more than maxKeysWaiting would
-    // wait; PlaybackStopped at the player's stop.
+    // wait; at the recorded player's stop (the window closed), a
+    // SessionStop (recordedStop): playback ends there as the game did then.
     void answerKeyTest();
     void answerKeyWait();
     TimeOfDay answerClock();
     void answerDelay(int delay_ms);
 
-    // The game has ended with exit_code: the recording must end there too.
+    // The game has ended with exit_code: the recording must end there too
+    // (a RecordingError when it does not).
     void checkEnd(int exit_code);
 
 private:

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "hosts/middle/session_stop.h"
 #include "hosts/native/host_system.h"
 #include "hosts/native/png_file.h"
 #include "hosts/sdl/sdl_renderer.h"
@@ -168,8 +169,7 @@ void SdlHost::handleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
             // Closing the window ends the game at once, from any screen.
-            closedByPlayer = true;
-            throw ProgramExit{0, {}};
+            throw SessionStop{SessionStop::Why::player, {}};
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_EXPOSED:

@@ -56,8 +56,6 @@ public:
     // they stayed on a DOS screen, and the window shows the last screen for
     // a moment (a key or closing it ends that at once).
     void farewell();
-    // The player closed the window (the game did not end of itself).
-    bool closedByPlayer = false;
 
     // The screen into the window now: the picture is converted, copied and
     // presented; only its changed rows unless always. False when nothing

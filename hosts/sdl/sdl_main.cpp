@@ -10,16 +10,12 @@
 #include <optional>
 #include <string>
 
+#include "hosts/middle/session.h"
 #include "hosts/native/default_drive.h"
 #include "hosts/native/host_system.h"
-#include "hosts/middle/recording_host.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_playback.h"
 #include "hosts/sdl/sdl_trace.h"
-#include "machine/dos_files.h"
-#include "machine/machine.h"
-#include "machine/power_on.h"
-#include "program/startup.h"
 
 #ifndef VARNA_VERSION
 #error "VARNA_VERSION comes from the project's version in CMakeLists.txt"
@@ -62,64 +58,68 @@ struct Options {
     std::string playFile;
 };
 
+enum {
+    optHelp = 'h',
+    optVersion = 'V',
+    optFullscreen = 'f',
+    optScale = 's',
+    optDriveC = 'd',
+    optRecord = 'r',
+    optPlay = 'p',
+    optColourAid = 'c'
+};
+
+const option longOptions[] = {
+    {"help", no_argument, nullptr, optHelp},
+    {"version", no_argument, nullptr, optVersion},
+    {"fullscreen", no_argument, nullptr, optFullscreen},
+    {"scale", required_argument, nullptr, optScale},
+    {"drive-c", required_argument, nullptr, optDriveC},
+    {"record", required_argument, nullptr, optRecord},
+    {"play", required_argument, nullptr, optPlay},
+    {"colour-aid", no_argument, nullptr, optColourAid},
+    {nullptr, 0, nullptr, 0},
+};
+
+int scaleOf(const std::string& text) {
+    char* end = nullptr;
+    const long scale = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || scale < 1 || scale > 8) {
+        usageError("--scale takes a whole number from 1 to 8, not '" + text + "'");
+    }
+    return static_cast<int>(scale);
+}
+
+// A file or folder an option names; never empty.
+std::string nameOf(const char* value, const char* what_is_missing) {
+    if (*value == '\0') usageError(what_is_missing);
+    return value;
+}
+
+// One option (the help and the version end the run here).
+void takeOption(int choice, const char* given, Options& options) {
+    switch (choice) {
+        case optHelp: printUsage(stdout); std::exit(0);
+        case optVersion: std::puts("varnastelle " VARNA_VERSION); std::exit(0);
+        case optFullscreen: options.window.fullscreen = true; break;
+        case optColourAid: options.window.colourAid = true; break;
+        case optScale: options.window.scale = scaleOf(optarg); break;
+        case optRecord: options.recordFile = nameOf(optarg, "--record needs a file"); break;
+        case optPlay: options.playFile = nameOf(optarg, "--play needs a recording"); break;
+        case optDriveC: options.driveC = nameOf(optarg, "--drive-c needs a folder"); break;
+        case ':': usageError(std::string(given) + " needs a value");
+        default: usageError(std::string("unknown option '") + given + "'");
+    }
+}
+
 Options parseOptions(int argc, char** argv) {
-    enum {
-        optHelp = 'h',
-        optVersion = 'V',
-        optFullscreen = 'f',
-        optScale = 's',
-        optDriveC = 'd',
-        optRecord = 'r',
-        optPlay = 'p',
-        optColourAid = 'c'
-    };
-    static const option longOptions[] = {
-        {"help", no_argument, nullptr, optHelp},
-        {"version", no_argument, nullptr, optVersion},
-        {"fullscreen", no_argument, nullptr, optFullscreen},
-        {"scale", required_argument, nullptr, optScale},
-        {"drive-c", required_argument, nullptr, optDriveC},
-        {"record", required_argument, nullptr, optRecord},
-        {"play", required_argument, nullptr, optPlay},
-        {"colour-aid", no_argument, nullptr, optColourAid},
-        {nullptr, 0, nullptr, 0},
-    };
     Options options;
     opterr = 0;
     for (;;) {
         const int previous = optind;
         const int choice = getopt_long(argc, argv, ":", longOptions, nullptr);
         if (choice == -1) break;
-        switch (choice) {
-            case optHelp: printUsage(stdout); std::exit(0);
-            case optVersion: std::puts("varnastelle " VARNA_VERSION); std::exit(0);
-            case optFullscreen: options.window.fullscreen = true; break;
-            case optColourAid: options.window.colourAid = true; break;
-            case optScale: {
-                const std::string text = optarg;
-                char* end = nullptr;
-                const long scale = std::strtol(text.c_str(), &end, 10);
-                if (text.empty() || *end != '\0' || scale < 1 || scale > 8) {
-                    usageError("--scale takes a whole number from 1 to 8, not '" + text + "'");
-                }
-                options.window.scale = static_cast<int>(scale);
-                break;
-            }
-            case optRecord:
-                if (*optarg == '\0') usageError("--record needs a file");
-                options.recordFile = optarg;
-                break;
-            case optPlay:
-                if (*optarg == '\0') usageError("--play needs a recording");
-                options.playFile = optarg;
-                break;
-            case optDriveC:
-                if (*optarg == '\0') usageError("--drive-c needs a folder");
-                options.driveC = optarg;
-                break;
-            case ':': usageError(std::string(argv[previous]) + " needs a value");
-            default: usageError(std::string("unknown option '") + argv[previous] + "'");
-        }
+        takeOption(choice, argv[previous], options);
     }
     if (optind < argc) usageError(std::string("unexpected argument '") + argv[optind] + "'");
     if (!options.recordFile.empty() && !options.playFile.empty()) usageError("--record and --play go one at a time");
@@ -149,91 +149,66 @@ struct RecordingFailureShown {
     RecordingWriter& writer_;
 };
 
+// The end in the window's words: the game's own end shows its run-time
+// error, or lingers on the farewell; a bad recording is named on standard
+// error.
+int reportEnd(SdlHost& host, const SessionEnd& end) {
+    switch (end.how) {
+        case SessionEnd::How::gameExit:
+            if (!end.message.empty()) {
+                std::fprintf(stderr, "%s\n", end.message.c_str());
+                std::fflush(stderr);
+                host.showError(end.message);
+            } else if (end.code == 0) {
+                host.farewell();
+            }
+            return end.code;
+        case SessionEnd::How::badRecording: std::fprintf(stderr, "varnastelle: %s\n", end.message.c_str()); return 3;
+        case SessionEnd::How::harnessFault:
+        case SessionEnd::How::recordingNotOpened:
+            std::fprintf(stderr, "varnastelle: %s\n", end.message.c_str());
+            return 1;
+        case SessionEnd::How::stoppedByPlayer:
+        case SessionEnd::How::recordedStop:
+        case SessionEnd::How::stoppedByViewer: break;  // closed, Esc, or where the recorded player stopped
+    }
+    return 0;
+}
+
+// The window, and the game in it: played, recorded or a recording played.
+int runInWindow(const Options& options, Session& session) {
+    SdlHost host(options.window);
+    const RecordingFailureShown failure_shown(session.recording(), host.sdlWindow());
+    if (!options.playFile.empty()) {
+        SdlPlaybackViewer viewer(host);
+        return reportEnd(host, session.playAtPace(viewer));
+    }
+    return reportEnd(host, session.run(host, wallClockMs, nullptr));
+}
+
 }  // namespace
 
 // A file too large for the memory ends the run with one line, not an
-// abort.
+// abort; a window that cannot be had, with why.
 int main(int argc, char** argv) try {
     useParentConsole();
     trace("main");
     const Options options = parseOptions(argc, argv);
-    const std::string drive_c = options.driveC.empty() ? defaultDriveC() : options.driveC;
-
-    // A recording to play is read and judged before any window opens.
-    std::optional<RecordingReader> playback;
-    if (!options.playFile.empty()) {
-        try {
-            playback.emplace(RecordingReader::fromFile(options.playFile));
-        } catch (const RecordingError& error) {
-            std::fprintf(stderr, "varnastelle: %s: %s\n", options.playFile.c_str(), error.message.c_str());
-            return 3;
-        }
-        const std::string refusal = playbackRefusal(playback->header(), VARNA_VERSION, drive_c);
-        if (!refusal.empty()) {
-            std::fprintf(stderr, "varnastelle: %s: %s\n", options.playFile.c_str(), refusal.c_str());
-            return 3;
-        }
+    Session session(options.driveC.empty() ? defaultDriveC() : options.driveC);
+    // A recording to play is read and judged, and one to make tried,
+    // before any window opens.
+    std::optional<SessionEnd> refused;
+    if (!options.playFile.empty()) refused = session.playFile(options.playFile);
+    if (!options.recordFile.empty()) refused = session.recordTo(options.recordFile);
+    if (refused) {
+        std::fprintf(stderr, "varnastelle: %s\n", refused->message.c_str());
+        return refused->how == SessionEnd::How::badRecording ? 3 : 1;
     }
-    RecordingWriter recording;
-    if (!options.recordFile.empty()) {
-        std::string error;
-        if (!recording.open(options.recordFile, {VARNA_VERSION, startingDataPath(), shippedDataChecksum(drive_c)},
-                            error)) {
-            std::fprintf(stderr, "varnastelle: %s\n", error.c_str());
-            return 1;
-        }
-    }
-    try {
-        SdlHost host(options.window);
-        RecordingHost recorder(host, recording, wallClockMs, nullptr);
-        const RecordingFailureShown failure_shown(recording, host.sdlWindow());
-        std::optional<RecordingPlayer> player;
-        std::optional<SdlPlaybackHost> viewer;
-        if (playback) {
-            player.emplace(*playback);
-            viewer.emplace(host, *player);
-            attachHost(*viewer);
-        } else if (!options.recordFile.empty()) {
-            attachHost(recorder);
-        } else {
-            attachHost(host);
-        }
-        setDriveC(drive_c);
-        try {
-            runVarnastelle();
-        } catch (const PlaybackStopped&) {
-            return 0;  // where the recorded player stopped, or Esc
-        } catch (const RecordingError& error) {
-            std::fprintf(stderr, "varnastelle: %s: %s\n", options.playFile.c_str(), error.message.c_str());
-            return 3;
-        } catch (const ProgramExit& exit) {
-            recorder.recordEnd(exit.code, host.closedByPlayer);
-            recording.close();
-            if (player && !host.closedByPlayer) {
-                try {
-                    player->checkEnd(exit.code);
-                } catch (const RecordingError& error) {
-                    std::fprintf(stderr, "varnastelle: %s: %s\n", options.playFile.c_str(), error.message.c_str());
-                    return 3;
-                }
-            }
-            if (!exit.message.empty()) {
-                std::fprintf(stderr, "%s\n", exit.message.c_str());
-                std::fflush(stderr);
-                host.showError(exit.message);
-            } else if (exit.code == 0 && !host.closedByPlayer) {
-                host.farewell();
-            }
-            return exit.code;
-        }
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "varnastelle: %s\n", error.what());
-        return 1;
-    }
-    return 0;
+    return runInWindow(options, session);
 } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "varnastelle: out of memory\n");
+    return 1;
+} catch (const std::exception& error) {
+    std::fprintf(stderr, "varnastelle: %s\n", error.what());
     return 1;
 }

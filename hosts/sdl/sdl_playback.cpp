@@ -2,30 +2,23 @@
 
 #include <chrono>
 
-namespace {
-double steadyMs() {
+SdlPlaybackViewer::SdlPlaybackViewer(SdlHost& window) : window_(window) { window_.routeKeysTo(this); }
+
+SdlPlaybackViewer::~SdlPlaybackViewer() { window_.routeKeysTo(nullptr); }
+
+double SdlPlaybackViewer::nowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
-}  // namespace
 
-SdlPlaybackHost::SdlPlaybackHost(SdlHost& window, RecordingPlayer& player)
-    : PacedPlayback(player, steadyMs()), window_(window) {
-    window_.routeKeysTo(this);
-}
-
-SdlPlaybackHost::~SdlPlaybackHost() { window_.routeKeysTo(nullptr); }
-
-double SdlPlaybackHost::viewerNowMs() { return steadyMs(); }
-
-void SdlPlaybackHost::playbackKey(SDL_Keycode key) {
+// The key by the character it types, as the playback keys' table has them:
+// SDL's keycodes of the printable keys and Esc are their characters, and the
+// keypad's + and - type + and -.
+void SdlPlaybackViewer::playbackKey(SDL_Keycode key) {
     switch (key) {
-        case SDLK_SPACE: control(PlaybackControl::pauseOrResume); break;
-        case SDLK_PLUS:
-        case SDLK_EQUALS:
-        case SDLK_KP_PLUS: control(PlaybackControl::faster); break;
-        case SDLK_MINUS:
-        case SDLK_KP_MINUS: control(PlaybackControl::slower); break;
-        case SDLK_ESCAPE: control(PlaybackControl::stop); break;
-        default: break;
+        case SDLK_KP_PLUS: viewerKey('+'); break;
+        case SDLK_KP_MINUS: viewerKey('-'); break;
+        default:
+            if (key > 0 && key < 128) viewerKey(static_cast<int>(key));
+            break;
     }
 }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "hosts/middle/recording_host.h"
 #include "machine/keyboard.h"
@@ -141,29 +143,43 @@ std::vector<uint8_t> recordingOf(const std::vector<RecordedCall>& calls) {
 
 // A viewer on a clock of its own: every wait lets the time it asks for pass
 // (a tenth of a second when it asks to wait for a key), and `onWait` plays
-// the viewer's part.
-class Viewer : public PacedPlayback {
+// the viewer's part: its keys steer the pace the playback lends it.
+class Viewer : public PlaybackViewer {
 public:
-    explicit Viewer(RecordingPlayer& player) : PacedPlayback(player, 0) {}
     void speaker(int) override {}
+    void press(PlaybackControl control) { viewerControl(control); }
+    void type(int character) { viewerKey(character); }
 
     double now_ms = 0;
     std::vector<int> waits;
     std::vector<int> delays;
+    std::vector<std::pair<bool, double>> paces;  // paused, speed: each the playback told
     std::function<void(Viewer&)> onWait;
 
 private:
-    double viewerNowMs() override { return now_ms; }
+    double nowMs() override { return now_ms; }
     void showAndWait(int wait_ms) override {
         waits.push_back(wait_ms);
         now_ms += wait_ms < 0 ? 100 : wait_ms;
         if (onWait) onWait(*this);
     }
-    void viewerDelay(int delay_ms) override {
+    void delay(int delay_ms) override {
         delays.push_back(delay_ms);
         now_ms += delay_ms;
     }
+    void paceChanged(const PlaybackPace& pace) override { paces.emplace_back(pace.paused(), pace.speed()); }
 };
+
+// The stop a call ends with; fails the test when it ends otherwise.
+template <typename Call>
+std::optional<SessionStop::Why> stopOf(Call call) {
+    try {
+        call();
+    } catch (const SessionStop& stop) {
+        return stop.why;
+    }
+    return std::nullopt;
+}
 
 TEST(PacedPlayback, GivesEachAnswerWhenTheViewerHasWatchedUpToIt) {
     const int noon = 12 * 360000;
@@ -182,22 +198,23 @@ TEST(PacedPlayback, GivesEachAnswerWhenTheViewerHasWatchedUpToIt) {
         resetKeyboard();
         RecordingReader reader(bytes);
         RecordingPlayer player(reader);
-        Viewer viewer(player);
-        if (speed > 1) viewer.control(PlaybackControl::faster);
-        if (speed < 1) viewer.control(PlaybackControl::slower);
-        viewer.keyTestFoundNothing();
+        Viewer viewer;
+        PacedPlayback playback(player, viewer);
+        if (speed > 1) viewer.press(PlaybackControl::faster);
+        if (speed < 1) viewer.press(PlaybackControl::slower);
+        playback.keyTestFoundNothing();
         EXPECT_EQ(viewer.now_ms, 0);
-        EXPECT_EQ(viewer.timeOfDay().seconds, 0);
-        EXPECT_EQ(viewer.timeOfDay().hundredths, 50);
+        EXPECT_EQ(playback.timeOfDay().seconds, 0);
+        EXPECT_EQ(playback.timeOfDay().hundredths, 50);
         EXPECT_DOUBLE_EQ(viewer.now_ms, 500 / speed) << "the clock readings' half second";
-        viewer.keyTestFoundNothing();
+        playback.keyTestFoundNothing();
         EXPECT_DOUBLE_EQ(viewer.now_ms, 2000 / speed) << "the pace mark's two seconds";
         ASSERT_EQ(keysWaiting(), 1);
         EXPECT_EQ(readKey(), 'a');
-        viewer.delay(40);
+        playback.delay(40);
         ASSERT_FALSE(viewer.delays.empty());
         EXPECT_EQ(viewer.delays.back(), static_cast<int>(40 / speed));
-        viewer.waitForKey();
+        playback.waitForKey();
         EXPECT_EQ(readKey(), 13);
         EXPECT_DOUBLE_EQ(viewer.now_ms, 2040 / speed);
     }
@@ -213,23 +230,24 @@ TEST(PacedPlayback, PausedItWaitsAndStoppedItEnds) {
     resetKeyboard();
     RecordingReader reader(bytes);
     RecordingPlayer player(reader);
-    Viewer viewer(player);
+    Viewer viewer;
+    PacedPlayback playback(player, viewer);
     // Paused at once, resumed after five waits for a key: the viewer has
     // waited half a second more than the mark's second.
-    viewer.control(PlaybackControl::pauseOrResume);
+    viewer.press(PlaybackControl::pauseOrResume);
     int waits_paused = 0;
     viewer.onWait = [&](Viewer& v) {
-        if (v.waits.back() < 0 && ++waits_paused == 5) v.control(PlaybackControl::pauseOrResume);
+        if (v.waits.back() < 0 && ++waits_paused == 5) v.press(PlaybackControl::pauseOrResume);
     };
-    viewer.keyTestFoundNothing();
+    playback.keyTestFoundNothing();
     EXPECT_EQ(waits_paused, 5);
     EXPECT_DOUBLE_EQ(viewer.now_ms, 1500);
     // Esc while it waits for the next mark: the playback ends after that
     // one wait (the viewer, half a second behind, waits until 2500).
-    viewer.onWait = [](Viewer& v) { v.control(PlaybackControl::stop); };
+    viewer.onWait = [](Viewer& v) { v.press(PlaybackControl::stop); };
     const size_t waits_before = viewer.waits.size();
-    EXPECT_THROW(viewer.keyTestFoundNothing(), PlaybackStopped);
-    EXPECT_TRUE(viewer.stoppedByViewer());
+    EXPECT_EQ(stopOf([&] { playback.keyTestFoundNothing(); }), SessionStop::Why::viewer);
+    EXPECT_TRUE(playback.stoppedByViewer());
     EXPECT_EQ(viewer.waits.size(), waits_before + 1);
     EXPECT_DOUBLE_EQ(viewer.now_ms, 2500);
 }
@@ -242,22 +260,24 @@ TEST(PacedPlayback, ARecordingThatHoldsNoTimeStillShowsTheGameAndTakesTheViewers
     const std::vector<uint8_t> bytes = recordingOf(calls);
     RecordingReader reader(bytes);
     RecordingPlayer player(reader);
-    Viewer viewer(player);
+    Viewer viewer;
+    PacedPlayback playback(player, viewer);
     int answers = 0;
     for (; answers < 2000; ++answers) {
-        viewer.keyTestFoundNothing();
+        playback.keyTestFoundNothing();
         viewer.now_ms += 1;  // each answer takes the game a millisecond
     }
     EXPECT_EQ(viewer.waits.size(), 2000u / 50 - 1);
     for (int wait : viewer.waits) EXPECT_EQ(wait, 0);
-    viewer.onWait = [](Viewer& v) { v.control(PlaybackControl::stop); };
-    EXPECT_THROW(
-        for (;;) {
-            viewer.keyTestFoundNothing();
-            viewer.now_ms += 1;
-            ++answers;
-        },
-        PlaybackStopped);
+    viewer.onWait = [](Viewer& v) { v.press(PlaybackControl::stop); };
+    EXPECT_EQ(stopOf([&] {
+                  for (;;) {
+                      playback.keyTestFoundNothing();
+                      viewer.now_ms += 1;
+                      ++answers;
+                  }
+              }),
+              SessionStop::Why::viewer);
     EXPECT_LE(answers, 2000 + 50);
 }
 
@@ -272,7 +292,7 @@ public:
     void keyTestFoundNothing() override { clock_ms_ += 10; }
     void waitForKey() override {
         clock_ms_ += waitBeforeClose_ms;
-        throw ProgramExit{0, {}};
+        throw SessionStop{SessionStop::Why::player, {}};
     }
     TimeOfDay timeOfDay() override { return {}; }
     void delay(int delay_ms) override { clock_ms_ += delay_ms; }
@@ -298,7 +318,7 @@ TEST(PacedPlayback, ThePlaybackOfAGameClosedWhileItWaitedShowsItsLastScreenAsLon
         writer.openInMemory({"1.4.0", "c:\\varna\\", 0});
         RecordingHost recorder(window, writer, clockOf, &clock_ms);
         for (int i = 0; i < 3; ++i) recorder.keyTestFoundNothing();
-        EXPECT_THROW(recorder.waitForKey(), ProgramExit);
+        EXPECT_EQ(stopOf([&] { recorder.waitForKey(); }), SessionStop::Why::player);
         recorder.recordEnd(0, true);
         writer.close();
 
@@ -314,9 +334,10 @@ TEST(PacedPlayback, ThePlaybackOfAGameClosedWhileItWaitedShowsItsLastScreenAsLon
         resetKeyboard();
         RecordingReader replay(writer.bytes());
         RecordingPlayer player(replay);
-        Viewer viewer(player);
-        for (int i = 0; i < 3; ++i) viewer.keyTestFoundNothing();
-        EXPECT_THROW(viewer.waitForKey(), PlaybackStopped);
+        Viewer viewer;
+        PacedPlayback playback(player, viewer);
+        for (int i = 0; i < 3; ++i) playback.keyTestFoundNothing();
+        EXPECT_EQ(stopOf([&] { playback.waitForKey(); }), SessionStop::Why::recordedStop);
         EXPECT_DOUBLE_EQ(viewer.now_ms, 30 + looked_ms);
     }
 }

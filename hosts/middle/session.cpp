@@ -1,0 +1,123 @@
+#include "hosts/middle/session.h"
+
+#include "hosts/middle/fast_replay.h"
+#include "hosts/middle/session_stop.h"
+#include "machine/dos_files.h"
+#include "machine/machine.h"
+#include "machine/power_on.h"
+#include "program/startup.h"
+
+namespace {
+
+SessionEnd endBeforeTheGame(SessionEnd::How how, const std::string& message) {
+    SessionEnd end;
+    end.how = how;
+    end.message = message;
+    return end;
+}
+
+SessionEnd::How howOf(SessionStop::Why why) {
+    switch (why) {
+        case SessionStop::Why::player: break;
+        case SessionStop::Why::recordedStop: return SessionEnd::How::recordedStop;
+        case SessionStop::Why::viewer: return SessionEnd::How::stoppedByViewer;
+        case SessionStop::Why::harnessFault: return SessionEnd::How::harnessFault;
+    }
+    return SessionEnd::How::stoppedByPlayer;
+}
+
+// The game to its own end; every other end goes on up.
+ProgramExit runToExit() {
+    try {
+        runVarnastelle();
+    } catch (const ProgramExit& exit) {
+        return exit;
+    }
+}
+
+}  // namespace
+
+RecordingHeader Session::header() const { return {VARNA_VERSION, startingDataPath(), shippedDataChecksum(drive_c_)}; }
+
+std::optional<SessionEnd> Session::recordTo(const std::string& file_name) {
+    std::string error;
+    if (!writer_.open(file_name, header(), error)) return endBeforeTheGame(SessionEnd::How::recordingNotOpened, error);
+    recording_ = true;
+    return std::nullopt;
+}
+
+void Session::recordInMemory(size_t max_bytes) {
+    writer_.openInMemory(header(), max_bytes);
+    recording_ = true;
+}
+
+std::optional<SessionEnd> Session::playFile(const std::string& file_name) {
+    try {
+        ownReader_.emplace(RecordingReader::fromFile(file_name));
+    } catch (const RecordingError& error) {
+        return endBeforeTheGame(SessionEnd::How::badRecording, file_name + ": " + error.message);
+    }
+    return playReader(*ownReader_, file_name);
+}
+
+std::optional<SessionEnd> Session::playBytes(std::vector<uint8_t> bytes) {
+    try {
+        ownReader_.emplace(std::move(bytes));
+    } catch (const RecordingError& error) {
+        return endBeforeTheGame(SessionEnd::How::badRecording, error.message);
+    }
+    return playReader(*ownReader_, {});
+}
+
+std::optional<SessionEnd> Session::playReader(RecordingReader& reader, const std::string& name) {
+    named_ = name.empty() ? "" : name + ": ";
+    const std::string refusal = playbackRefusal(reader.header(), VARNA_VERSION, drive_c_);
+    if (!refusal.empty()) return endBeforeTheGame(SessionEnd::How::badRecording, named_ + refusal);
+    reader_ = &reader;
+    return std::nullopt;
+}
+
+SessionEnd Session::runGame(Host& host, RecordingPlayer* player) {
+    attachHost(host);
+    setDriveC(drive_c_);
+    SessionEnd end;
+    end.gameRan = true;
+    try {
+        const ProgramExit exit = runToExit();
+        if (player != nullptr) player->checkEnd(exit.code);
+        end.code = exit.code;
+        end.message = exit.message;
+    } catch (const SessionStop& stop) {
+        end.how = howOf(stop.why);
+        end.message = stop.message;
+    } catch (const RecordingError& error) {
+        end.how = SessionEnd::How::badRecording;
+        end.message = named_ + error.message;
+    }
+    return end;
+}
+
+SessionEnd Session::run(Host& host, RecordingHost::ElapsedMs elapsed_ms, void* context) {
+    if (!recording_) return runGame(host, nullptr);
+    RecordingHost recorder(host, writer_, elapsed_ms, context);
+    SessionEnd end = runGame(recorder, nullptr);
+    // Whatever stopped the game (the player, a fault of the host's) ends
+    // the recording there, whole: it replays to that point.
+    const bool exited = end.how == SessionEnd::How::gameExit;
+    recorder.recordEnd(exited ? end.code : 0, !exited);
+    writer_.close();
+    if (writer_.failed()) end.recordingFault = writer_.error();
+    return end;
+}
+
+SessionEnd Session::playAtPace(PlaybackViewer& viewer) {
+    RecordingPlayer player(*reader_);
+    PacedPlayback playback(player, viewer);
+    return runGame(playback, &player);
+}
+
+SessionEnd Session::replayFast(Host& sink) {
+    RecordingPlayer player(*reader_);
+    FastReplay replay(player, sink);
+    return runGame(replay, &player);
+}

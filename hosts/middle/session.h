@@ -1,0 +1,81 @@
+// One run of the game, the same for every host: the plain run, the run
+// that is recorded (to a file, or in memory for the page), the playback at
+// the viewer's pace and the replay as fast as it goes. The session attaches
+// the host, sets drive C, runs the game, catches however it ends, writes the
+// recording's end record, and hands the end back as a value: a host only
+// reads its options, builds itself, runs the session and reports the end
+// in its own words.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hosts/middle/paced_playback.h"
+#include "hosts/middle/recording_host.h"
+#include "machine/host.h"
+
+struct SessionEnd {
+    enum class How {
+        gameExit,            // the game ended itself: code, and its run-time error's message ("" for an ordinary end)
+        stoppedByPlayer,     // the player stopped it: closed the window or the page, the script ran out
+        recordedStop,        // a recording played to where its player stopped the game
+        stoppedByViewer,     // the viewer stopped a playback
+        badRecording,        // the recording cannot be played, or played on: message (naming the file, if any)
+        harnessFault,        // the host could not do what it was asked: message
+        recordingNotOpened,  // the file to record into cannot be written: message
+    };
+    How how = How::gameExit;
+    int code = 0;  // the game's exit code, for gameExit
+    std::string message;
+    bool gameRan = false;  // false: it ended before the game started
+    // A recording that stopped on an error while the game went on (a full
+    // disk): its one line, "" when it did not.
+    std::string recordingFault;
+};
+
+class Session {
+public:
+    explicit Session(std::string drive_c) : drive_c_(std::move(drive_c)) {}
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // ---- before the game: each gives the end when it cannot be done ----
+
+    // The game is recorded into the file as it is played; the file is
+    // tried at once, so that one that cannot be written ends the run
+    // before any window opens.
+    std::optional<SessionEnd> recordTo(const std::string& file_name);
+    // Or into memory, up to max_bytes (the page): recording() holds it.
+    void recordInMemory(size_t max_bytes);
+    RecordingWriter& recording() { return writer_; }
+
+    // The recording to play: read, and judged (its version, the data it
+    // was made with) before the game starts. Its faults name it by
+    // `name`, when there is one. The reader is borrowed for the session.
+    std::optional<SessionEnd> playFile(const std::string& file_name);
+    std::optional<SessionEnd> playBytes(std::vector<uint8_t> bytes);
+    std::optional<SessionEnd> playReader(RecordingReader& reader, const std::string& name);
+
+    // ---- the game ----
+
+    // The plain run on host, recorded when a recording was asked for;
+    // elapsed_ms is the player's time for the recording's pace marks.
+    SessionEnd run(Host& host, RecordingHost::ElapsedMs elapsed_ms, void* context);
+    // The recording at the viewer's pace, or as fast as it goes with the
+    // speaker and the delays' time going to sink (hosts/middle/fast_replay.h).
+    SessionEnd playAtPace(PlaybackViewer& viewer);
+    SessionEnd replayFast(Host& sink);
+
+private:
+    SessionEnd runGame(Host& host, RecordingPlayer* player);
+    RecordingHeader header() const;
+
+    std::string drive_c_;
+    RecordingWriter writer_;
+    bool recording_ = false;
+    std::optional<RecordingReader> ownReader_;
+    RecordingReader* reader_ = nullptr;
+    std::string named_;  // "NAME: " before the recording's faults
+};
