@@ -1,6 +1,7 @@
 // The window's gamepads on the host's side: the keys of SdlGamepads into
 // the keyboard buffer, and when to look at the pads.
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/sdl_trace.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
 
@@ -11,6 +12,7 @@ PadScreen SdlHost::padScreen() { return inGraphicsMode() ? PadScreen::graphics :
 void SdlHost::pushPadKeys(const std::vector<PadKey>& keys) {
     if (keys.empty() || playbackKeys != nullptr) return;
     for (const PadKey& key : keys) {
+        trace("pad-key", key.code);
         if (key.extended) {
             pushExtendedKey(key.code);
         } else {
