@@ -188,12 +188,13 @@ void GamepadMapper::update(const PadState& state, PadScreen screen, double now_m
     stick = stickDirection(state, screen);
     const Direction now_direction = directionOf(state, screen);
     if (now_direction != direction) {
+        fromRest = direction == Direction::none || (fromRest && !directionFired);
         direction = now_direction;
         directionSinceMs = now_ms;
         directionFired = false;
     }
     if (direction != Direction::none) {
-        if (!directionFired && now_ms - directionSinceMs >= settleMs) {
+        if (!directionFired && now_ms - directionSinceMs >= settleTime()) {
             give(directionKey(direction, screen));
             directionFired = true;
             nextRepeatMs = now_ms + repeatDelayMs;
@@ -214,7 +215,7 @@ double GamepadMapper::msUntilDue(double now_ms) const {
         const double wait = std::fmax(0.0, at_ms - now_ms);
         if (due < 0 || wait < due) due = wait;
     };
-    if (direction != Direction::none) consider(directionFired ? nextRepeatMs : directionSinceMs + settleMs);
+    if (direction != Direction::none) consider(directionFired ? nextRepeatMs : directionSinceMs + settleTime());
     if (chordHeld && !chordFired) consider(chordSinceMs + quitHoldMs);
     return due;
 }

@@ -68,9 +68,16 @@ struct PadKey {
 
 class GamepadMapper {
 public:
-    // A direction counts once it has held still this long: the two buttons
-    // of a diagonal on the d-pad never come down at the same instant.
-    static constexpr double settleMs = 40;
+    // A direction counts once it has held still for a moment, since the two
+    // buttons of a diagonal on the d-pad never come down, or up, at the same
+    // instant. A press from rest counts soon: a pad reports a diagonal's two
+    // halves within a few milliseconds, and a player feels a move that waits
+    // longer. A change from one direction to another waits longer: a thumb
+    // rolling from one direction to the next passes over the diagonal
+    // between them, and a diagonal let go unevenly passes over one of its
+    // halves; neither of those is a move.
+    static constexpr double pressSettleMs = 6;
+    static constexpr double changeSettleMs = 40;
     // A held direction repeats, as a held key does.
     static constexpr double repeatDelayMs = 400;
     static constexpr double repeatIntervalMs = 125;
@@ -95,12 +102,15 @@ public:
 private:
     Direction directionOf(const PadState& state, PadScreen screen) const;
     Direction stickDirection(const PadState& state, PadScreen screen) const;
+    double settleTime() const { return fromRest ? pressSettleMs : changeSettleMs; }
 
     PadState previous;
     Direction direction = Direction::none;
     Direction stick = Direction::none;  // the stick's own, for its hysteresis
     double directionSinceMs = 0;
     bool directionFired = false;
+    // The direction is still the press from rest: none of it given yet.
+    bool fromRest = false;
     double nextRepeatMs = 0;
 
     bool chordHeld = false;   // Back and Start are both down

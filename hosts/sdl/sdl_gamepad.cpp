@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
+
 namespace {
 
 // SDL's buttons as the shared mapping names them; -1: no use.
@@ -24,6 +28,20 @@ int padButtonOf(Uint8 button) {
     }
 }
 
+// The device file SDL reads a controller from, or null. SDL_JoystickPath
+// came with SDL 2.24: it is looked up in the running SDL, so that the game
+// runs on an older one (its pads are then read at the idle wait's steps).
+const char* devicePathOf(SDL_GameController* controller) {
+#if defined(__linux__)
+    using JoystickPath = const char*(SDLCALL*)(SDL_Joystick*);
+    static const auto path = reinterpret_cast<JoystickPath>(dlsym(RTLD_DEFAULT, "SDL_JoystickPath"));
+    if (path != nullptr) return path(SDL_GameControllerGetJoystick(controller));
+#else
+    (void)controller;
+#endif
+    return nullptr;
+}
+
 // An axis of -32768..32767 as -1..1.
 double axisValue(Sint16 value) { return value < 0 ? value / 32768.0 : value / 32767.0; }
 
@@ -38,12 +56,18 @@ void SdlGamepads::start() {
     // SDL announces the controllers already plugged in with the same event
     // as one plugged in later (SDL_CONTROLLERDEVICEADDED).
     const char* test_pad = std::getenv("VARNASTELLE_TEST_PAD");
-    if (test_pad != nullptr && *test_pad != '\0') testPad = std::make_unique<TestPad>(test_pad);
+    if (test_pad != nullptr && *test_pad != '\0') {
+        testPad = std::make_unique<TestPad>(test_pad);
+        padWake.watchFile(test_pad);
+    }
 }
 
 void SdlGamepads::stop() {
     testPad.reset();
-    for (const auto& pad : pads) SDL_GameControllerClose(pad->controller);
+    for (const auto& pad : pads) {
+        padWake.forgetDevice(pad->id);
+        SDL_GameControllerClose(pad->controller);
+    }
     pads.clear();
     if (started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     started = false;
@@ -69,6 +93,7 @@ void SdlGamepads::open(int device_index) {
     auto pad = std::make_unique<Pad>();
     pad->controller = controller;
     pad->id = id;
+    padWake.watchDevice(id, devicePathOf(controller));
     pads.push_back(std::move(pad));
 }
 
@@ -78,6 +103,7 @@ void SdlGamepads::event(const SDL_Event& event, double now_ms, PadScreen screen,
         case SDL_CONTROLLERDEVICEREMOVED:
             for (auto at = pads.begin(); at != pads.end(); ++at) {
                 if ((*at)->id != event.cdevice.which) continue;
+                padWake.forgetDevice((*at)->id);
                 SDL_GameControllerClose((*at)->controller);
                 pads.erase(at);
                 break;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hosts/middle/gamepad_map.h"
+#include "hosts/sdl/sdl_pad_wake.h"
 #include "hosts/sdl/sdl_test_pad.h"
 
 class SdlGamepads {
@@ -35,6 +36,8 @@ public:
     // every step of the game's idle loop, not only when the X server has
     // something to say.
     bool active() const { return !pads.empty() || testPad != nullptr; }
+    // What makes the idle wait end when a pad has events for SDL.
+    PadWake& wake() { return padWake; }
 
 private:
     struct Pad {
@@ -49,4 +52,5 @@ private:
     bool started = false;
     std::vector<std::unique_ptr<Pad>> pads;
     std::unique_ptr<TestPad> testPad;
+    PadWake padWake;
 };

@@ -1,40 +1,31 @@
-// The window host: the machine's screen in an SDL window, the keyboard from
-// SDL's key events, the speaker through SDL audio, the real clock.
+// The window host: the machine's screen in an SDL window, the keyboard and
+// the gamepads from SDL's events, the speaker through SDL audio, the real
+// clock. It implements the machine's calls by asking its parts: the window
+// (sdl_window.h), its events (sdl_events.h), the pads (sdl_pads.h), the
+// clock (sdl_clock.h), the speaker (sdl_audio.h), and the presenting of the
+// screen (sdl_present.cpp).
 #pragma once
 
 #include <SDL.h>
 
 #include <array>
 #include <chrono>
-#include <ctime>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "hosts/middle/screen_pacing.h"
 #include "hosts/sdl/sdl_audio.h"
+#include "hosts/sdl/sdl_clock.h"
 #include "hosts/sdl/sdl_colour_aid.h"
-#include "hosts/sdl/sdl_gamepad.h"
-#include "hosts/sdl/sdl_keymap.h"
+#include "hosts/sdl/sdl_events.h"
+#include "hosts/sdl/sdl_pads.h"
 #include "hosts/sdl/sdl_scale.h"
+#include "hosts/sdl/sdl_window.h"
 #include "machine/host.h"
 #include "machine/screen_image.h"
 
-struct WindowOptions {
-    bool fullscreen = false;
-    int scale = 0;           // window size in multiples of 640x480; 0: 2 when the desktop has room, else 1
-    bool colourAid = false;  // the colour marks on from the start (else as the settings file says)
-};
-
-// Where the keyboard goes while a recording plays: to the playback's own
-// controls, never to the game.
-class PlaybackKeys {
-public:
-    virtual ~PlaybackKeys() = default;
-    virtual void playbackKey(SDL_Keycode key) = 0;
-};
-
-class SdlHost : public Host {
+class SdlHost : public Host, private SdlEventSink {
 public:
     // Opens the window (and the audio device, if there is one); throws
     // std::runtime_error when no window can be had.
@@ -63,7 +54,7 @@ public:
     bool present(bool show_cursor, bool always);
     // While set, key presses go there instead of the keyboard buffer (the
     // window's own keys, Alt+Enter and Print Screen, still work).
-    void routeKeysTo(PlaybackKeys* keys) { playbackKeys = keys; }
+    void routeKeysTo(PlaybackKeys* keys) { events.routeKeysTo(keys); }
 
     // What the screen is drawn with: "window surface" (the window's own
     // pixels), or SDL's name of the renderer SDL_RENDER_DRIVER chose.
@@ -73,35 +64,30 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    bool pumpEvents();  // true when there were any
-    void handleEvent(const SDL_Event& event);
-    void handleKeyDown(const SDL_KeyboardEvent& key);
-    void keyArrived();
-    void toggleFullscreen();
-    void checkWindowSize(Clock::time_point now);
-    void saveScreenshot();
-    void toggleColourAid();
-
-    // The gamepads (sdl_host_gamepads.cpp): a controller's event, the keys
-    // that come of time alone, and how long a wait may last before those.
-    void gamepadEvent(const SDL_Event& event);
-    void stepGamepads();
-    int msUntilPadsDue() const;
-    static PadScreen padScreen();
-    void pushPadKeys(const std::vector<PadKey>& keys);
+    // What the events ask (SdlEventSink).
+    void windowClosed() override;
+    void redrawAll() override { pacing.redrawAll(); }
+    void displayChanged() override { readRefreshRate(); }
+    void texturesLost() override;
+    void keyArrived() override;
+    void windowKey(KeyAction::Kind kind) override;
 
     // The steady clock in the milliseconds the pacing of frames counts in.
     static double msOf(Clock::time_point time) {
         return std::chrono::duration<double, std::milli>(time.time_since_epoch()).count();
     }
-    int idleSleepMs(Clock::time_point now);
+    // What every wait of the game's does first: the window's size after a
+    // switch, a frame when due, the sound device once a frame is shown.
+    void keepUp(Clock::time_point now);
     void openSpeaker();
     bool presentIfDue(Clock::time_point now);  // true when a frame went to the window
     int msUntilScreenChange(Clock::time_point now) const;
     void dropTextures();
     void readRefreshRate();
 
-    SDL_Window* window = nullptr;
+    // The window first: it is closed, and SDL stopped, after all the rest.
+    SdlWindow screenWindow;
+    SDL_Window* window = nullptr;        // screenWindow's, as the presenting code draws in it
     SDL_Renderer* renderer = nullptr;    // only when SDL_RENDER_DRIVER asks for one
     SDL_Texture* areaTexture = nullptr;  // the renderer's copy of the 4:3 area
     int areaTextureWidth = 0, areaTextureHeight = 0;
@@ -135,18 +121,9 @@ private:
 
     ScreenPacing pacing;  // at most one frame per display refresh
 
-    int xConnection = -1;       // the X server's socket, when the window is on X
-    bool sizeCheckDue = false;  // after a switch to full screen or back
-    Clock::time_point toggledAt{};
-    bool pumpDue = true;
-    Clock::time_point nextPump{};
-
-    std::time_t localSecond = -1;  // the second localTime was worked out for
-    std::tm localTime{};
-
-    bool dropText = false;  // the text input of the last key press is not for the game
-    PlaybackKeys* playbackKeys = nullptr;
+    SdlPads pads;
+    SdlEvents events{screenWindow.xConnection(), pads, *this};
+    LocalClock clock;
     SdlSpeaker speakerDevice;
     SdlColourAid colourAid;
-    SdlGamepads gamepads;
 };

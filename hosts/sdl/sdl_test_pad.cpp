@@ -9,6 +9,8 @@
 #include <dlfcn.h>
 #endif
 
+#include "hosts/sdl/sdl_trace.h"
+
 namespace {
 
 using AttachVirtualEx = int(SDLCALL*)(const SDL_VirtualJoystickDesc*);
@@ -124,6 +126,7 @@ void TestPad::run(const std::string& line) {
             return;
         }
         SDL_JoystickSetVirtualButton(joystick, button, command == "press" ? 1 : 0);
+        trace(command == "press" ? "pad-press" : "pad-release", static_cast<long>(button));
         return;
     }
     if (command == "axis") {

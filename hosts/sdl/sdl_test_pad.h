@@ -14,6 +14,10 @@
 //                       that a press is seen however loaded the machine is
 //   # ...               a comment
 //
+// A line appended to FILE wakes the window at once, as a real pad's press
+// does (sdl_pad_wake.h), when FILE is there as the game starts; else it is
+// read at the window's next idle step.
+//
 // A line the hook cannot read is reported on standard error and passed
 // over. As the lines are carried out (a wait once it has ended), the hook
 // writes how many there have been so far into FILE.done, so that a test

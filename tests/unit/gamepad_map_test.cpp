@@ -138,62 +138,106 @@ const Case cases[] = {
      {{0, {B::back, B::start}}, {600, {}}, {700, {B::back, B::start}}, {1300, {}}},
      1400,
      "Esc@500 Esc@1200"},
-    // Directions settle for 40 ms, then repeat from 400 ms on, every 125 ms.
-    {"the d-pad tapped", play, {{0, {B::right}}, {100, {}}}, 300, "Right@40"},
+    // A direction pressed from rest settles for 6 ms (seen at the next poll
+    // here), then repeats from 400 ms on, every 125 ms.
+    {"the d-pad tapped", play, {{0, {B::right}}, {100, {}}}, 300, "Right@10"},
     {"the d-pad held",
      play,
      {{0, {B::right}}, {1000, {}}},
      1100,
-     "Right@40 Right@440 Right@570 Right@690 Right@820 Right@940"},  // due at 565 and 815, seen at the next poll
+     "Right@10 Right@410 Right@540 Right@660 Right@790 Right@910"},  // due at 535 and 785, seen at the next poll
     {"each arrow",
      play,
      {{0, {B::up}}, {100, {}}, {200, {B::down}}, {300, {}}, {400, {B::left}}, {500, {}}},
      600,
-     "Up@40 Down@240 Left@440"},
-    {"a diagonal whose two buttons come 10 ms apart",
+     "Up@10 Down@210 Left@410"},
+    {"a diagonal whose two buttons come in two polls",
      play,
      {{0, {B::up}}, {10, {B::up, B::left}}, {200, {}}},
      300,
-     "Home@50"},
+     "Home@20"},
     {"each diagonal",
      play,
      {{0, {B::up, B::right}}, {100, {}}, {200, {B::down, B::left}}, {300, {}}, {400, {B::down, B::right}}, {500, {}}},
      600,
-     "PgUp@40 End@240 PgDn@440"},
-    {"a diagonal let go unevenly", play, {{0, {B::up, B::left}}, {300, {B::left}}, {320, {}}}, 500, "Home@40"},
+     "PgUp@10 End@210 PgDn@410"},
+    {"a diagonal let go unevenly", play, {{0, {B::up, B::left}}, {300, {B::left}}, {320, {}}}, 500, "Home@10"},
     {"a diagonal on a text screen", text, {{0, {B::up, B::left}}, {300, {}}}, 500, ""},
-    {"up on a text screen", text, {{0, {B::up}}, {100, {}}}, 200, "Up@40"},
-    {"up held on a text screen", text, {{0, {B::up}}, {450, {}}}, 500, "Up@40 Up@440"},
+    {"up on a text screen", text, {{0, {B::up}}, {100, {}}}, 200, "Up@10"},
+    {"up held on a text screen", text, {{0, {B::up}}, {450, {}}}, 500, "Up@10 Up@410"},
     {"opposite buttons", play, {{0, {B::left, B::right}}, {300, {}}}, 400, ""},
-    {"a turn from right to up", play, {{0, {B::right}}, {100, {B::up}}, {200, {}}}, 300, "Right@40 Up@140"},
+    {"a turn from right to up", play, {{0, {B::right}}, {100, {B::up}}, {200, {}}}, 300, "Right@10 Up@140"},
     // The left stick: pushed from half way, let go within 35%.
-    {"the stick pushed right", play, {{0, {}, 1, 0}, {100, {}}}, 200, "Right@40"},
-    {"the stick pushed up", play, {{0, {}, 0, -1}, {100, {}}}, 200, "Up@40"},
+    {"the stick pushed right", play, {{0, {}, 1, 0}, {100, {}}}, 200, "Right@10"},
+    {"the stick pushed up", play, {{0, {}, 0, -1}, {100, {}}}, 200, "Up@10"},
     {"the stick pushed less than half way", play, {{0, {}, 0.45, 0}}, 300, ""},
     {"the stick pushed, then eased to 40%: still held",
      play,
      {{0, {}, 0.6, 0}, {200, {}, 0.4, 0}},
      500,
-     "Right@40 Right@440"},
-    {"the stick eased to 30%: let go", play, {{0, {}, 0.6, 0}, {200, {}, 0.3, 0}}, 500, "Right@40"},
-    {"the stick at 30 degrees", play, {{0, {}, cos30, -sin30}, {100, {}}}, 200, "PgUp@40"},
-    {"the stick at 30 degrees on a text screen", text, {{0, {}, cos30, -sin30}, {100, {}}}, 200, "Right@40"},
+     "Right@10 Right@410"},
+    {"the stick eased to 30%: let go", play, {{0, {}, 0.6, 0}, {200, {}, 0.3, 0}}, 500, "Right@10"},
+    {"the stick at 30 degrees", play, {{0, {}, cos30, -sin30}, {100, {}}}, 200, "PgUp@10"},
+    {"the stick at 30 degrees on a text screen", text, {{0, {}, cos30, -sin30}, {100, {}}}, 200, "Right@10"},
     {"the stick from 20 to 30 degrees keeps its direction",
      play,
      {{0, {}, cos20, -sin20}, {100, {}, cos30, -sin30}, {200, {}}},
      300,
-     "Right@40"},
+     "Right@10"},
     {"the stick from 20 to 40 degrees turns",
      play,
      {{0, {}, cos20, -sin20}, {100, {}, cos40, -sin40}, {200, {}}},
      300,
-     "Right@40 PgUp@140"},
-    {"the stick down and left", play, {{0, {}, -0.7, 0.7}, {100, {}}}, 200, "End@40"},
-    {"the d-pad before the stick", play, {{0, {B::up}, 1, 0}, {100, {}}}, 200, "Up@40"},
+     "Right@10 PgUp@140"},
+    {"the stick down and left", play, {{0, {}, -0.7, 0.7}, {100, {}}}, 200, "End@10"},
+    {"the d-pad before the stick", play, {{0, {B::up}, 1, 0}, {100, {}}}, 200, "Up@10"},
 };
 
 TEST(GamepadMap, GivesTheKeysOfTheKeyboard) {
     for (const Case& c : cases) EXPECT_EQ(play_through(c), c.expected) << c.what;
+}
+
+// The settling of a direction, as the window updates the mapping: at each
+// event of the pad and when the mapping says it is due, here every 1 ms. A
+// press from rest counts after 6 ms, the diagonal too when its second half
+// comes within them; a change from one direction to another counts only
+// after 40 ms still, so that a diagonal passed over on the way is no move.
+const Case settling[] = {
+    {"a press from rest", play, {{0, {B::right}}, {100, {}}}, 200, "Right@6"},
+    {"a tap shorter than the settle", play, {{0, {B::right}}, {4, {}}}, 100, ""},
+    {"a diagonal whose halves come 4 ms apart", play, {{0, {B::up}}, {4, {B::up, B::left}}, {100, {}}}, 200,
+     "Home@10"},
+    {"a press that wobbles before it settles",
+     play,
+     {{0, {B::up}}, {3, {B::up, B::left}}, {5, {B::up}}, {100, {}}},
+     200,
+     "Up@11"},
+    {"a diagonal whose second half comes after the first counted",
+     play,
+     {{0, {B::up}}, {10, {B::up, B::left}}, {200, {}}},
+     300,
+     "Up@6 Home@50"},
+    {"a roll from up to right over their diagonal",
+     play,
+     {{0, {B::up}}, {100, {B::up, B::right}}, {130, {B::right}}, {300, {}}},
+     400,
+     "Up@6 Right@170"},
+    {"a roll that stays on the diagonal", play, {{0, {B::up}}, {100, {B::up, B::right}}, {300, {}}}, 400,
+     "Up@6 PgUp@140"},
+    {"a diagonal let go 20 ms unevenly", play, {{0, {B::up, B::left}}, {300, {B::left}}, {320, {}}}, 400, "Home@6"},
+    {"a diagonal let go to one half, held", play, {{0, {B::up, B::left}}, {300, {B::left}}, {500, {}}}, 600,
+     "Home@6 Left@340"},
+    {"the stick swept from right to up over their diagonal",
+     play,
+     {{0, {}, 1, 0}, {100, {}, 0.7071, -0.7071}, {120, {}, 0, -1}, {300, {}}},
+     400,
+     "Right@6 Up@160"},
+    {"up again after a rest", play, {{0, {B::up}}, {50, {}}, {60, {B::up}}, {100, {}}}, 200, "Up@6 Up@66"},
+    {"up on a text screen", text, {{0, {B::up}}, {100, {}}}, 200, "Up@6"},
+};
+
+TEST(GamepadMap, DirectionsSettleQuicklyFromRestAndLongerBetweenDirections) {
+    for (const Case& c : settling) EXPECT_EQ(play_through(c, 1), c.expected) << c.what;
 }
 
 // A host held up (a long delay of the game's) polls seldom: a held
@@ -213,7 +257,8 @@ TEST(GamepadMap, TellsWhenTheNextKeyCanCome) {
     mapper.update(none, play, 0, keys);
     EXPECT_EQ(mapper.msUntilDue(0), -1);
     mapper.update(right, play, 100, keys);
-    EXPECT_EQ(mapper.msUntilDue(110), 30);  // settling
+    EXPECT_EQ(mapper.msUntilDue(102), 4);  // settling
+    EXPECT_EQ(mapper.msUntilDue(110), 0);  // overdue
     mapper.update(right, play, 140, keys);
     EXPECT_EQ(keys.size(), 1u);
     EXPECT_EQ(mapper.msUntilDue(150), 390);  // the first repeat
