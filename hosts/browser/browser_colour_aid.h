@@ -3,6 +3,10 @@
 // that switching it on shows them at once; the page draws them, or not.
 #pragma once
 
-// Before a frame is presented: the marks of the areas standing, when they
-// differ from the ones sent last.
-void sendColourMarks();
+#include <vector>
+
+#include "hosts/middle/colour_aid.h"
+
+// The marks standing, to the page: before a frame whose marks differ from
+// the ones sent last.
+void sendColourMarks(const std::vector<MarkRect>& marks);

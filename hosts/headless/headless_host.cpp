@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "hosts/native/png_file.h"
+#include "hosts/middle/frame_presenter.h"
 #include "hosts/middle/screen_text.h"
 #include "hosts/headless/standard_streams.h"
 #include "machine/console.h"
@@ -132,7 +133,7 @@ void HeadlessHost::runOutputCommand(const Command& command) {
         }
         case CommandKind::shot: {
             ScreenImage image;
-            renderScreen(image, false);
+            screenAsRgb(image, false);
             std::string error;
             if (!writePng(command.file, image, &error))
                 throw HarnessError{"script line " + std::to_string(command.line) +

@@ -15,7 +15,6 @@
 
 #include "hosts/native/host_system.h"
 #include "hosts/native/png_file.h"
-#include "hosts/sdl/sdl_renderer.h"
 #include "hosts/sdl/sdl_trace.h"
 #include "machine/console.h"
 #include "machine/cp437.h"
@@ -94,29 +93,13 @@ SdlHost::SdlHost(const WindowOptions& options) {
         SDL_Quit();
         throw std::runtime_error("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
     }
-    const int scale = options.scale > 0 ? options.scale : startingScale();
-    Uint32 flags = SDL_WINDOW_RESIZABLE;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window = SDL_CreateWindow("Varnastelle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth * scale,
-                              screenHeight * scale, flags);
-    if (window == nullptr) {
-        const std::string error = sdlError("cannot open the window");
+    try {
+        sdlVideo.open(options.scale > 0 ? options.scale : startingScale(), options.fullscreen);
+    } catch (...) {
         SDL_Quit();
-        throw std::runtime_error(error);
+        throw;
     }
-    trace("window");
-    SDL_SetWindowMinimumSize(window, screenWidth / 4, screenHeight / 4);
-    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr && *SDL_GetHint(SDL_HINT_RENDER_DRIVER) != '\0') {
-        renderer = createRenderer(window);
-        if (renderer == nullptr) {
-            const std::string error = sdlError("cannot draw in the window");
-            SDL_DestroyWindow(window);
-            SDL_Quit();
-            throw std::runtime_error(error);
-        }
-    }
-    trace("renderer");
-    xConnection = x11ConnectionOf(window);
+    xConnection = x11ConnectionOf(sdlWindow());
     readRefreshRate();
     SDL_StartTextInput();
     colourAid.start(options.colourAid);
@@ -129,22 +112,13 @@ SdlHost::SdlHost(const WindowOptions& options) {
 SdlHost::~SdlHost() {
     gamepads.stop();
     speakerDevice.close();
-    dropTextures();
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-    if (window != nullptr) SDL_DestroyWindow(window);
+    sdlVideo.close();
     SDL_Quit();
-}
-
-std::string SdlHost::rendererName() const {
-    if (renderer == nullptr) return "window surface";
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return "?";
-    return info.name;
 }
 
 void SdlHost::readRefreshRate() {
     SDL_DisplayMode mode{};
-    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(sdlWindow()));
     int hz = 60;
     if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 24 && mode.refresh_rate <= 500) {
         hz = mode.refresh_rate;
@@ -182,7 +156,7 @@ void SdlHost::handleEvent(const SDL_Event& event) {
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
-            dropTextures();
+            sdlVideo.dropTextures();
             pacing.redrawAll();
             break;
         case SDL_KEYDOWN: handleKeyDown(event.key); break;
@@ -236,8 +210,8 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& key) {
 void SdlHost::keyArrived() { pacing.restartBlink(msOf(Clock::now())); }
 
 void SdlHost::toggleFullscreen() {
-    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool full = (SDL_GetWindowFlags(sdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(sdlWindow(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     readRefreshRate();
     pacing.redrawAll();
     toggledAt = Clock::now();
@@ -255,11 +229,11 @@ void SdlHost::checkWindowSize(Clock::time_point now) {
     if (now - toggledAt < settleTime) return;
     sizeCheckDue = false;
     int real_w = 0, real_h = 0, sdl_w = 0, sdl_h = 0;
-    if (!x11WindowSize(window, real_w, real_h)) return;
-    SDL_GetWindowSize(window, &sdl_w, &sdl_h);
+    if (!x11WindowSize(sdlWindow(), real_w, real_h)) return;
+    SDL_GetWindowSize(sdlWindow(), &sdl_w, &sdl_h);
     if (real_w == sdl_w && real_h == sdl_h) return;
-    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) SDL_SetWindowFullscreen(window, 0);
-    SDL_SetWindowSize(window, real_w, real_h);
+    if ((SDL_GetWindowFlags(sdlWindow()) & SDL_WINDOW_FULLSCREEN) != 0) SDL_SetWindowFullscreen(sdlWindow(), 0);
+    SDL_SetWindowSize(sdlWindow(), real_w, real_h);
     pacing.redrawAll();
     trace("window-size-taken", real_w);
 }
@@ -301,7 +275,7 @@ void SdlHost::keyTestFoundNothing() {
     if (sizeCheckDue) checkWindowSize(now);
     stepGamepads();
     if (presentIfDue(now)) pumpDue = true;  // drawing may have read events into Xlib's queue
-    if (!speakerDevice.opened() && framesShown > 0) openSpeaker();
+    if (!speakerDevice.opened() && sdlVideo.framesShown() > 0) openSpeaker();
     if (xConnection < 0) {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, idleSleepMs(now)) != 0) {
@@ -348,6 +322,20 @@ int SdlHost::idleSleepMs(Clock::time_point now) {
     return std::clamp(std::min({to_next_step, msUntilScreenChange(now), msUntilPadsDue()}), 1, step_ms);
 }
 
+// Milliseconds until the picture in the window has to change: a frame that
+// waits for the next display refresh, or the cursor's next blink.
+int SdlHost::msUntilScreenChange(Clock::time_point now) const {
+    return pacing.msUntilChange(currentScreenState(), msOf(now), 100);
+}
+
+// A changed screen is shown at the next display refresh, not more often.
+bool SdlHost::presentIfDue(Clock::time_point now) {
+    const ScreenState screen = currentScreenState();
+    if (!pacing.frameDue(screen, msOf(now))) return false;
+    const ScreenPacing::Frame due = pacing.startFrame(screen, msOf(now));
+    return sdlVideo.present(due.cursor, due.whole, colourAid.on());
+}
+
 // The sound device opens once the first frame is shown, so that the menu
 // comes up without waiting for it.
 void SdlHost::openSpeaker() {
@@ -363,7 +351,7 @@ void SdlHost::waitForKey() {
         if (keysWaiting() > 0) return;
         if (sizeCheckDue) checkWindowSize(Clock::now());
         presentIfDue(Clock::now());
-        if (!speakerDevice.opened() && framesShown > 0) openSpeaker();
+        if (!speakerDevice.opened() && sdlVideo.framesShown() > 0) openSpeaker();
         const int timeout = std::clamp(std::min(msUntilScreenChange(Clock::now()), msUntilPadsDue()), 1, 100);
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, timeout) != 0) handleEvent(event);
@@ -434,7 +422,7 @@ void SdlHost::farewell() {
     // a key or closing the window ends it at once.
     constexpr auto lingerTime = std::chrono::milliseconds(1500);
     const auto end = Clock::now() + lingerTime;
-    present(false, true);
+    sdlVideo.present(false, true, colourAid.on());
     for (;;) {
         const auto now = Clock::now();
         if (now >= end) return;
@@ -447,12 +435,12 @@ void SdlHost::farewell() {
         }
         if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
             event.type == SDL_RENDER_DEVICE_RESET) {
-            if (event.type != SDL_WINDOWEVENT) dropTextures();
-            present(false, true);
+            if (event.type != SDL_WINDOWEVENT) sdlVideo.dropTextures();
+            sdlVideo.present(false, true, colourAid.on());
         }
     }
 }
 
 void SdlHost::showError(const std::string& message) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Varnastelle", message.c_str(), window);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Varnastelle", message.c_str(), sdlWindow());
 }

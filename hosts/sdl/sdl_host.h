@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <chrono>
 #include <ctime>
 #include <stdexcept>
@@ -16,9 +15,8 @@
 #include "hosts/sdl/sdl_colour_aid.h"
 #include "hosts/sdl/sdl_gamepad.h"
 #include "hosts/sdl/sdl_keymap.h"
-#include "hosts/sdl/sdl_scale.h"
+#include "hosts/sdl/sdl_video.h"
 #include "machine/host.h"
-#include "machine/screen_image.h"
 
 struct WindowOptions {
     bool fullscreen = false;
@@ -59,18 +57,13 @@ public:
     // The player closed the window (the game did not end of itself).
     bool closedByPlayer = false;
 
-    // The screen into the window now: the picture is converted, copied and
-    // presented; only its changed rows unless always. False when nothing
-    // was presented (no change, or no texture). Public for the benchmark.
-    bool present(bool show_cursor, bool always);
     // While set, key presses go there instead of the keyboard buffer (the
     // window's own keys, Alt+Enter and Print Screen, still work).
     void routeKeysTo(PlaybackKeys* keys) { playbackKeys = keys; }
 
-    // What the screen is drawn with: "window surface" (the window's own
-    // pixels), or SDL's name of the renderer SDL_RENDER_DRIVER chose.
-    std::string rendererName() const;
-    SDL_Window* sdlWindow() const { return window; }
+    SDL_Window* sdlWindow() const { return sdlVideo.window(); }
+    // The window's picture (public for the benchmark).
+    SdlVideo& video() { return sdlVideo; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -100,41 +93,9 @@ private:
     void openSpeaker();
     bool presentIfDue(Clock::time_point now);  // true when a frame went to the window
     int msUntilScreenChange(Clock::time_point now) const;
-    void dropTextures();
     void readRefreshRate();
 
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;    // only when SDL_RENDER_DRIVER asks for one
-    SDL_Texture* areaTexture = nullptr;  // the renderer's copy of the 4:3 area
-    int areaTextureWidth = 0, areaTextureHeight = 0;
-
-    // The picture in the window: graphics mode's colour numbers, or text
-    // mode's RGB bytes as renderScreen made them, and where it went.
-    std::vector<uint8_t> presentedPixels;
-    bool presentedGraphics = false;
-    unsigned long framesShown = 0;
-    SDL_Surface* presentedSurface = nullptr;
-    int presentedOutputWidth = 0, presentedOutputHeight = 0;
-    // The same picture as 0x00RRGGBB, scaled from.
-    std::vector<uint32_t> source;
-    int sourceWidth = 0, sourceHeight = 0;
-    SharpScaler scaler;
-    std::vector<uint32_t> scratch;  // for a window of another pixel format
-
-    struct TextImage {
-        ScreenImage image;
-        unsigned long revision = 0;
-        bool valid = false;
-    };
-    std::array<TextImage, 2> textImages;  // without and with the cursor
-    const ScreenImage& textImage(bool show_cursor);
-    void scaleInto(const ScaleRect& drawn, Uint32 format, void* pixels, int pitch);
-    bool presentIntoWindow(SDL_Surface* surface, const SDL_Rect& area, const ScaleRect& drawn, bool whole, bool marks);
-    bool presentThroughRenderer(const SDL_Rect& area, ScaleRect drawn, bool marks);
-    const std::vector<WindowMark>& marksIn(const SDL_Rect& area, const ScaleRect& clip);
-    std::vector<WindowMark> placedMarks;
-    std::vector<SDL_Rect> markBoxes;
-
+    SdlVideo sdlVideo;
     ScreenPacing pacing;  // at most one frame per display refresh
 
     int xConnection = -1;       // the X server's socket, when the window is on X
