@@ -52,16 +52,16 @@ void drawPlayScene() {
     drawPlayScreen();
 }
 
-void present(benchmark::State& state, SdlHost& host, bool always) {
-    for (auto _ : state) benchmark::DoNotOptimize(host.present(false, always));
-    state.SetLabel(host.rendererName());
+void present(benchmark::State& state, SdlVideo& video, bool always, bool colour_marks = false) {
+    for (auto _ : state) benchmark::DoNotOptimize(video.present(false, always, colour_marks));
+    state.SetLabel(video.rendererName());
 }
 
 // A whole frame: every row converted and copied.
 void BM_PresentPlayScreen(benchmark::State& state) {
     auto host = openHost(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     drawPlayScene();
-    present(state, *host, true);
+    present(state, host->video(), true);
 }
 BENCHMARK(BM_PresentPlayScreen)->Args({1280, 960})->Args({1000, 750})->Unit(benchmark::kMicrosecond);
 
@@ -70,7 +70,7 @@ BENCHMARK(BM_PresentPlayScreen)->Args({1280, 960})->Args({1000, 750})->Unit(benc
 void BM_PresentPlayScreenWithColourMarks(benchmark::State& state) {
     auto host = openHost(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true);
     drawPlayScene();
-    present(state, *host, true);
+    present(state, host->video(), true, true);
 }
 BENCHMARK(BM_PresentPlayScreenWithColourMarks)->Args({1280, 960})->Unit(benchmark::kMicrosecond);
 
@@ -78,14 +78,15 @@ BENCHMARK(BM_PresentPlayScreenWithColourMarks)->Args({1280, 960})->Unit(benchmar
 void BM_PresentTick(benchmark::State& state) {
     auto host = openHost(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     drawPlayScene();
-    host->present(false, true);
+    SdlVideo& video = host->video();
+    video.present(false, true, false);
     int colour = 0;
     for (auto _ : state) {
         setFillStyle(1, ++colour & 15);
         fillBar(500, 400, 620, 416);  // a stripe of 17 rows, as a marker's
-        benchmark::DoNotOptimize(host->present(false, false));
+        benchmark::DoNotOptimize(video.present(false, false, false));
     }
-    state.SetLabel(host->rendererName());
+    state.SetLabel(video.rendererName());
 }
 BENCHMARK(BM_PresentTick)->Args({1280, 960})->Args({1000, 750})->Unit(benchmark::kMicrosecond);
 
@@ -97,7 +98,7 @@ void BM_PresentTextScreen(benchmark::State& state) {
         writeText("Help page text, a line of eighty characters or so, as the help pages show them.");
         endLine();
     }
-    present(state, *host, true);
+    present(state, host->video(), true);
 }
 BENCHMARK(BM_PresentTextScreen)->Unit(benchmark::kMicrosecond);
 
@@ -109,13 +110,14 @@ void BM_PresentCursorBlink(benchmark::State& state) {
         writeText("Help page text, a line of eighty characters or so, as the help pages show them.");
         endLine();
     }
-    host->present(false, true);
+    SdlVideo& video = host->video();
+    video.present(false, true, false);
     bool cursor = false;
     for (auto _ : state) {
         cursor = !cursor;
-        benchmark::DoNotOptimize(host->present(cursor, false));
+        benchmark::DoNotOptimize(video.present(cursor, false, false));
     }
-    state.SetLabel(host->rendererName());
+    state.SetLabel(video.rendererName());
 }
 BENCHMARK(BM_PresentCursorBlink)->Unit(benchmark::kMicrosecond);
 

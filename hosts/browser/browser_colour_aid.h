@@ -3,10 +3,14 @@
 // that switching it on shows them at once; the page draws them, or not.
 #pragma once
 
+#include <vector>
+
+#include "hosts/middle/colour_aid.h"
+
 // Before the game draws: the machine keeps the areas marked from then on,
 // so the page's switch shows the marks at once on a board already drawn.
 void startColourMarks();
 
-// Before a frame is presented: the marks of the areas standing, when they
-// differ from the ones sent last.
-void sendColourMarks();
+// The marks standing, to the page: before a frame whose marks differ from
+// the ones sent last.
+void sendColourMarks(const std::vector<MarkRect>& marks);

@@ -4,14 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "hosts/browser/browser_colour_aid.h"
 #include "hosts/browser/browser_gamepad.h"
 #include "hosts/browser/browser_keymap.h"
 #include "hosts/browser/next_tick.h"
 #include "hosts/middle/screen_layout.h"
-#include "machine/console.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
@@ -43,56 +41,20 @@ constexpr double animationStepMs = 125;
 
 BrowserHost* running = nullptr;
 
-struct Rect {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// Where two rows of bytes first and last differ (last: one past it); n and 0
-// when they are equal. Eight bytes at a time: the rows are mostly equal.
-size_t firstDifference(const uint8_t* a, const uint8_t* b, size_t n) {
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        if (x != y) break;
+// The rectangle of the picture (0x00RRGGBB, width pixels a row) as RGBA
+// bytes, row by row.
+void rgbaOf(const uint32_t* picture, int width, const PixelRect& rect, std::vector<uint8_t>& out) {
+    out.resize(static_cast<size_t>(rect.w) * static_cast<size_t>(rect.h) * 4);
+    uint8_t* to = out.data();
+    for (int y = rect.y; y < rect.y + rect.h; ++y) {
+        const uint32_t* from = picture + static_cast<size_t>(y) * static_cast<size_t>(width) + rect.x;
+        for (int x = 0; x < rect.w; ++x, to += 4) {
+            to[0] = static_cast<uint8_t>(from[x] >> 16);
+            to[1] = static_cast<uint8_t>(from[x] >> 8);
+            to[2] = static_cast<uint8_t>(from[x]);
+            to[3] = 255;
+        }
     }
-    for (; i < n; ++i)
-        if (a[i] != b[i]) return i;
-    return n;
-}
-
-size_t endOfDifference(const uint8_t* a, const uint8_t* b, size_t n) {
-    size_t i = n;
-    for (; i >= 8; i -= 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a + i - 8, 8);
-        std::memcpy(&y, b + i - 8, 8);
-        if (x != y) break;
-    }
-    for (; i > 0; --i)
-        if (a[i - 1] != b[i - 1]) return i;
-    return 0;
-}
-
-// The smallest rectangle holding every pixel in which two pictures of
-// width x height pixels of bytes_per_pixel bytes differ; empty when none.
-Rect changedRect(const uint8_t* now, const uint8_t* before, int width, int height, int bytes_per_pixel) {
-    const size_t row_bytes = static_cast<size_t>(width) * static_cast<size_t>(bytes_per_pixel);
-    int left = width, right = 0, top = height, bottom = 0;
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* a = now + static_cast<size_t>(y) * row_bytes;
-        const uint8_t* b = before + static_cast<size_t>(y) * row_bytes;
-        const size_t first = firstDifference(a, b, row_bytes);
-        if (first == row_bytes) continue;
-        const size_t end = endOfDifference(a, b, row_bytes);
-        left = std::min(left, static_cast<int>(first) / bytes_per_pixel);
-        right = std::max(right, static_cast<int>((end - 1) / static_cast<size_t>(bytes_per_pixel)) + 1);
-        top = std::min(top, y);
-        bottom = y + 1;
-    }
-    if (bottom == 0) return {};
-    return {left, top, right - left, bottom - top};
 }
 
 }  // namespace
@@ -120,64 +82,16 @@ void BrowserHost::presentIfChanged() {
 }
 
 // Only the pixels that changed go to the page: of a play screen drawn afresh
-// at every tick, the time bar; of a blink, the cursor's cell.
+// at every tick, the time bar; of a blink, the cursor's cell. The marks go
+// with the frame whether the page shows them or not, so that switching them
+// on shows them at once, and also with a frame whose pixels did not change.
 void BrowserHost::present(bool show_cursor, bool whole) {
-    sendColourMarks();  // with the frame, also one whose pixels did not change
-    // Graphics mode is compared as the framebuffer's colour numbers, text
-    // mode as renderScreen draws the console.
-    const bool graphics = inGraphicsMode();
-    const uint8_t* source = nullptr;
-    int width = 0, height = 0, bytes_per_pixel = 0;
-    if (graphics) {
-        source = framebufferPixels();
-        width = screenWidth;
-        height = screenHeight;
-        bytes_per_pixel = 1;
-    } else {
-        renderScreen(image, show_cursor);
-        source = image.rgb.data();
-        width = image.width;
-        height = image.height;
-        bytes_per_pixel = 3;
-    }
-    const size_t row_bytes = static_cast<size_t>(width) * static_cast<size_t>(bytes_per_pixel);
-    const size_t bytes = row_bytes * static_cast<size_t>(height);
-
-    Rect changed{0, 0, width, height};
-    const bool comparable = !whole && shownGraphics == graphics && shownWidth == width && shownHeight == height &&
-                            shownPixels.size() == bytes;
-    if (comparable) {
-        changed = changedRect(source, shownPixels.data(), width, height, bytes_per_pixel);
-        if (changed.width == 0) return;
-    }
-    shownPixels.resize(bytes);
-    std::memcpy(shownPixels.data() + static_cast<size_t>(changed.y) * row_bytes,
-                source + static_cast<size_t>(changed.y) * row_bytes, static_cast<size_t>(changed.height) * row_bytes);
-    shownGraphics = graphics;
-    shownWidth = width;
-    shownHeight = height;
-
-    rgba.resize(static_cast<size_t>(changed.width) * static_cast<size_t>(changed.height) * 4);
-    const auto& palette = vgaPalette();
-    uint8_t* to = rgba.data();
-    for (int y = changed.y; y < changed.y + changed.height; ++y) {
-        const uint8_t* from = source + static_cast<size_t>(y) * row_bytes +
-                              static_cast<size_t>(changed.x) * static_cast<size_t>(bytes_per_pixel);
-        for (int x = 0; x < changed.width; ++x, to += 4) {
-            if (graphics) {
-                const uint32_t rgb = palette[from[x] & 15];
-                to[0] = static_cast<uint8_t>(rgb >> 16);
-                to[1] = static_cast<uint8_t>(rgb >> 8);
-                to[2] = static_cast<uint8_t>(rgb);
-            } else {
-                to[0] = from[x * 3];
-                to[1] = from[x * 3 + 1];
-                to[2] = from[x * 3 + 2];
-            }
-            to[3] = 255;
-        }
-    }
-    varna_js_present(rgba.data(), changed.x, changed.y, changed.width, changed.height, width, height);
+    const FramePresenter::Frame& frame = presenter.next(show_cursor, whole, true);
+    if (!frame.marksChanged.empty()) sendColourMarks(presenter.marks());
+    if (frame.changed.empty()) return;
+    rgbaOf(frame.rgb, frame.width, frame.changed, rgba);
+    varna_js_present(rgba.data(), frame.changed.x, frame.changed.y, frame.changed.w, frame.changed.h, frame.width,
+                     frame.height);
 }
 
 void BrowserHost::presentNow() {

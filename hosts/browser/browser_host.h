@@ -14,9 +14,9 @@
 
 #include "hosts/browser/browser_keymap.h"
 #include "hosts/browser/browser_speaker.h"
+#include "hosts/middle/frame_presenter.h"
 #include "hosts/middle/screen_pacing.h"
 #include "machine/host.h"
-#include "machine/screen_image.h"
 
 // Takes the page's keys in place of the game (while a recording plays).
 class PageKeys {
@@ -62,13 +62,7 @@ private:
     // Sleeps up to ms; a key ends it.
     void sleepMs(int ms);
 
-    ScreenImage image;
-    // What the page shows, to find what changed: the framebuffer's colour
-    // numbers in graphics mode, RGB in text mode.
-    std::vector<uint8_t> shownPixels;
-    int shownWidth = 0;
-    int shownHeight = 0;
-    bool shownGraphics = false;
+    FramePresenter presenter;
     std::vector<uint8_t> rgba;  // the changed rectangle, handed to the page
 
     ScreenPacing pacing;  // a frame whenever the screen changed, and the blink

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <ostream>
 
+#include "hosts/middle/frame_presenter.h"
 #include "hosts/headless/standard_streams.h"
 #include "hosts/middle/screen_text.h"
 #include "hosts/middle/session_stop.h"
@@ -136,7 +137,7 @@ std::string HeadlessHost::runOutputCommand(const Command& command) {
         }
         case CommandKind::shot: {
             ScreenImage image;
-            renderScreen(image, false);
+            screenAsRgb(image, false);
             std::string error;
             if (!writePng(command.file, image, &error))
                 return "script line " + std::to_string(command.line) +

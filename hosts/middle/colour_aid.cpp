@@ -1,5 +1,9 @@
 #include "hosts/middle/colour_aid.h"
 
+#include <algorithm>
+#include <iterator>
+#include <tuple>
+
 #include "machine/screen_image.h"
 
 namespace {
@@ -70,4 +74,24 @@ std::vector<MarkRect> layoutColourMarks(const std::vector<ColourArea>& areas) {
         if (corner.inside(a) && !coveredByLater(corner, areas, i)) addGlyph(marks, a.colour, corner.x1, corner.y1, 1);
     }
     return marks;
+}
+
+PixelRect marksChangedRect(const std::vector<MarkRect>& before, const std::vector<MarkRect>& now) {
+    if (before == now) return {};
+    auto order = [](const MarkRect& a, const MarkRect& b) {
+        return std::tie(a.y, a.x, a.width, a.height, a.ink) < std::tie(b.y, b.x, b.width, b.height, b.ink);
+    };
+    std::vector<MarkRect> a = before, b = now, differing;
+    std::sort(a.begin(), a.end(), order);
+    std::sort(b.begin(), b.end(), order);
+    std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(differing), order);
+    if (differing.empty()) return {};  // the same marks in another order
+    int left = screenWidth, top = screenHeight, right = 0, bottom = 0;
+    for (const MarkRect& m : differing) {
+        left = std::min(left, m.x);
+        top = std::min(top, m.y);
+        right = std::max(right, m.x + m.width);
+        bottom = std::max(bottom, m.y + m.height);
+    }
+    return {left, top, right - left, bottom - top};
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hosts/middle/pixel_rect.h"
 #include "machine/graphics.h"
 
 // A filled rectangle of a mark, in the 640x480 screen's pixels.
@@ -37,3 +38,8 @@ int colourGrey(int colour);
 // symbol near its top-left corner at one pixel a dot, or none when that is
 // covered too.
 std::vector<MarkRect> layoutColourMarks(const std::vector<ColourArea>& areas);
+
+// The screen's pixels to draw anew for the marks of `before` to become
+// those of `now`: the smallest rectangle holding every mark rectangle of
+// the one list that the other does not hold; empty when both hold the same.
+PixelRect marksChangedRect(const std::vector<MarkRect>& before, const std::vector<MarkRect>& now);

@@ -19,3 +19,9 @@ std::string consoleText() {
     }
     return text;
 }
+
+std::string textLeftOnScreen() {
+    std::string text = consoleText();
+    while (text.size() >= 2 && text.compare(text.size() - 2, 2, "\n\n") == 0) text.pop_back();
+    return text == "\n" ? std::string() : text;
+}

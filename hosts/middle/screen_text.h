@@ -6,3 +6,9 @@
 #include <string>
 
 std::string consoleText();
+
+// What the game left on the text screen, as the DOS prompt showed it once
+// the program had ended: the rows of consoleText() to the last one with
+// anything on it ("" for an empty screen). The window prints it at the
+// game's end.
+std::string textLeftOnScreen();

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <tuple>
 
 #include "hosts/sdl/window_settings.h"
 #include "machine/graphics.h"
@@ -22,26 +21,6 @@ void placeMarks(const std::vector<MarkRect>& marks, const ScaleRect& area, const
         if (left >= right || top >= bottom) continue;
         out.push_back({{left, top, right - left, bottom - top}, m.ink});
     }
-}
-
-ScaleRect marksChangedRect(const std::vector<MarkRect>& before, const std::vector<MarkRect>& now) {
-    if (before == now) return {};
-    auto order = [](const MarkRect& a, const MarkRect& b) {
-        return std::tie(a.y, a.x, a.width, a.height, a.ink) < std::tie(b.y, b.x, b.width, b.height, b.ink);
-    };
-    std::vector<MarkRect> a = before, b = now, differing;
-    std::sort(a.begin(), a.end(), order);
-    std::sort(b.begin(), b.end(), order);
-    std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(differing), order);
-    if (differing.empty()) return {};  // the same marks in another order
-    int left = screenWidth, top = screenHeight, right = 0, bottom = 0;
-    for (const MarkRect& m : differing) {
-        left = std::min(left, m.x);
-        top = std::min(top, m.y);
-        right = std::max(right, m.x + m.width);
-        bottom = std::max(bottom, m.y + m.height);
-    }
-    return {left, top, right - left, bottom - top};
 }
 
 void SdlColourAid::start(bool forced_on) {
@@ -63,28 +42,5 @@ void SdlColourAid::toggle() {
     if (!changeWindowSettings(
             settingsPath, [now](WindowSettings& settings) { settings.colourAid = now; }, error)) {
         std::fprintf(stderr, "varnastelle: the colour marks are not kept for the next run: %s\n", error.c_str());
-    }
-}
-
-const std::vector<MarkRect>& SdlColourAid::marks() {
-    if (!laidOut || laidOutRevision != colourAreasRevision()) {
-        current = layoutColourMarks(colourAreas());
-        laidOutRevision = colourAreasRevision();
-        laidOut = true;
-    }
-    return current;
-}
-
-ScaleRect SdlColourAid::changedSinceShown() {
-    static const std::vector<MarkRect> none;
-    return marksChangedRect(onShow ? onShowMarks : none, marks());
-}
-
-void SdlColourAid::shown(bool with_marks) {
-    onShow = with_marks;
-    if (with_marks) {
-        onShowMarks = marks();
-    } else {
-        onShowMarks.clear();
     }
 }

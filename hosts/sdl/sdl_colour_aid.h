@@ -7,7 +7,8 @@
 // The window's pixels last from one frame to the next and only the changed
 // part of the picture is drawn anew (sdl_present.cpp), so a frame redraws
 // the marks inside that part, and the part takes in every mark that came
-// or went since the frame before: none is lost, none is left behind.
+// or went since the frame before (hosts/middle/frame_presenter.h): none is
+// lost, none is left behind.
 #pragma once
 
 #include <cstdint>
@@ -31,11 +32,6 @@ struct WindowMark {
 void placeMarks(const std::vector<MarkRect>& marks, const ScaleRect& area, const ScaleRect& clip,
                 std::vector<WindowMark>& out);
 
-// The screen's pixels to draw anew for the marks of `before` to become
-// those of `now`: the smallest rectangle holding every mark rectangle of
-// the one list that the other does not hold; empty when both hold the same.
-ScaleRect marksChangedRect(const std::vector<MarkRect>& before, const std::vector<MarkRect>& now);
-
 class SdlColourAid {
 public:
     // On as the settings file has it, or on whatever it says when
@@ -46,24 +42,7 @@ public:
     // F12: on or off, and the choice kept for the next run.
     void toggle();
 
-    // The marks as the machine's named areas stand now (laid out afresh
-    // only when those changed).
-    const std::vector<MarkRect>& marks();
-    // Whether the frame on show carries marks.
-    bool marksOnShow() const { return onShow; }
-    // The screen's pixels whose marks differ between the frame on show and
-    // the areas as they stand (every mark standing when the frame on show
-    // has none).
-    ScaleRect changedSinceShown();
-    // The frame just shown carries the marks standing (with_marks), or none.
-    void shown(bool with_marks);
-
 private:
     bool enabled = false;
     std::string settingsPath;
-    unsigned long laidOutRevision = 0;
-    bool laidOut = false;
-    std::vector<MarkRect> current;  // as the machine's areas stand
-    std::vector<MarkRect> onShowMarks;
-    bool onShow = false;
 };

@@ -4,23 +4,16 @@
 #include <cstdio>
 #include <thread>
 
+#include "hosts/middle/screen_text.h"
 #include "hosts/middle/session_stop.h"
 #include "hosts/sdl/sdl_idle_wait.h"
-#include "hosts/sdl/sdl_renderer.h"
 #include "hosts/sdl/sdl_screenshot.h"
 #include "hosts/sdl/sdl_trace.h"
-#include "machine/console.h"
-#include "machine/cp437.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
-#include "machine/machine.h"
 
-SdlHost::SdlHost(const WindowOptions& options) : screenWindow(options), window(screenWindow.sdl()) {
-    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr && *SDL_GetHint(SDL_HINT_RENDER_DRIVER) != '\0') {
-        renderer = createRenderer(window);
-        if (renderer == nullptr) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
-    }
-    trace("renderer");
+SdlHost::SdlHost(const WindowOptions& options) : screenWindow(options) {
+    sdlVideo.open(screenWindow.sdl());
     readRefreshRate();
     SDL_StartTextInput();
     colourAid.start(options.colourAid);
@@ -33,15 +26,7 @@ SdlHost::SdlHost(const WindowOptions& options) : screenWindow(options), window(s
 SdlHost::~SdlHost() {
     pads.stop();
     speakerDevice.close();
-    dropTextures();
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-}
-
-std::string SdlHost::rendererName() const {
-    if (renderer == nullptr) return "window surface";
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return "?";
-    return info.name;
+    sdlVideo.close();
 }
 
 void SdlHost::readRefreshRate() { pacing.setFrameInterval(screenWindow.frameIntervalMs()); }
@@ -54,7 +39,7 @@ void SdlHost::windowClosed() {
 }
 
 void SdlHost::texturesLost() {
-    dropTextures();
+    sdlVideo.dropTextures();
     pacing.redrawAll();
 }
 
@@ -82,7 +67,21 @@ void SdlHost::windowKey(KeyAction::Kind kind) {
 void SdlHost::keepUp(Clock::time_point now) {
     if (screenWindow.checkSizeIfDue(now)) pacing.redrawAll();
     if (presentIfDue(now)) events.pumpSoon();  // drawing may have read events into Xlib's queue
-    if (!speakerDevice.opened() && framesShown > 0) openSpeaker();
+    if (!speakerDevice.opened() && sdlVideo.framesShown() > 0) openSpeaker();
+}
+
+// Milliseconds until the picture in the window has to change: a frame that
+// waits for the next display refresh, or the cursor's next blink.
+int SdlHost::msUntilScreenChange(Clock::time_point now) const {
+    return pacing.msUntilChange(currentScreenState(), msOf(now), 100);
+}
+
+// A changed screen is shown at the next display refresh, not more often.
+bool SdlHost::presentIfDue(Clock::time_point now) {
+    const ScreenState screen = currentScreenState();
+    if (!pacing.frameDue(screen, msOf(now))) return false;
+    const ScreenPacing::Frame due = pacing.startFrame(screen, msOf(now));
+    return sdlVideo.present(due.cursor, due.whole, colourAid.on());
 }
 
 // The clock is read once for all of this: the game tests the keyboard a
@@ -143,39 +142,17 @@ void SdlHost::speaker(int frequency_hz) {
 
 // ---- the end ----
 
-namespace {
-
-// What the game left on the text screen, as the DOS prompt showed it once the
-// program had ended: each row to the last one with anything on it, without
-// its trailing blanks.
-std::string consoleText() {
-    std::vector<std::string> rows;
-    for (int row = 1; row <= consoleRows; ++row) {
-        std::string text;
-        for (int column = 1; column <= consoleColumns; ++column)
-            text += static_cast<char>(consoleCell(column, row).character);
-        const size_t end = text.find_last_not_of(std::string(" \0", 2));
-        rows.push_back(end == std::string::npos ? std::string() : cp437ToUtf8(text.substr(0, end + 1)));
-    }
-    while (!rows.empty() && rows.back().empty()) rows.pop_back();
-    std::string out;
-    for (const std::string& row : rows) out += row + "\n";
-    return out;
-}
-
-}  // namespace
-
 void SdlHost::farewell() {
     speakerDevice.flush();
     if (!inGraphicsMode()) {
-        std::fputs(consoleText().c_str(), stdout);
+        std::fputs(textLeftOnScreen().c_str(), stdout);
         std::fflush(stdout);
     }
     // The last screen stays a moment, so that the player sees the farewell;
     // a key or closing the window ends it at once.
     constexpr auto lingerTime = std::chrono::milliseconds(1500);
     const auto end = Clock::now() + lingerTime;
-    present(false, true);
+    sdlVideo.present(false, true, colourAid.on());
     for (;;) {
         const auto now = Clock::now();
         if (now >= end) return;
@@ -188,8 +165,8 @@ void SdlHost::farewell() {
         }
         if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
             event.type == SDL_RENDER_DEVICE_RESET) {
-            if (event.type != SDL_WINDOWEVENT) dropTextures();
-            present(false, true);
+            if (event.type != SDL_WINDOWEVENT) sdlVideo.dropTextures();
+            sdlVideo.present(false, true, colourAid.on());
         }
     }
 }

@@ -2,17 +2,14 @@
 // the gamepads from SDL's events, the speaker through SDL audio, the real
 // clock. It implements the machine's calls by asking its parts: the window
 // (sdl_window.h), its events (sdl_events.h), the pads (sdl_pads.h), the
-// clock (sdl_clock.h), the speaker (sdl_audio.h), and the presenting of the
-// screen (sdl_present.cpp).
+// clock (sdl_clock.h), the speaker (sdl_audio.h), and the picture
+// (sdl_video.h).
 #pragma once
 
 #include <SDL.h>
 
-#include <array>
 #include <chrono>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "hosts/middle/screen_pacing.h"
 #include "hosts/sdl/sdl_audio.h"
@@ -20,10 +17,9 @@
 #include "hosts/sdl/sdl_colour_aid.h"
 #include "hosts/sdl/sdl_events.h"
 #include "hosts/sdl/sdl_pads.h"
-#include "hosts/sdl/sdl_scale.h"
+#include "hosts/sdl/sdl_video.h"
 #include "hosts/sdl/sdl_window.h"
 #include "machine/host.h"
-#include "machine/screen_image.h"
 
 class SdlHost : public Host, private SdlEventSink {
 public:
@@ -48,18 +44,13 @@ public:
     // a moment (a key or closing it ends that at once).
     void farewell();
 
-    // The screen into the window now: the picture is converted, copied and
-    // presented; only its changed rows unless always. False when nothing
-    // was presented (no change, or no texture). Public for the benchmark.
-    bool present(bool show_cursor, bool always);
+    // The picture, for the benchmark.
+    SdlVideo& video() { return sdlVideo; }
     // While set, key presses go there instead of the keyboard buffer (the
     // window's own keys, Alt+Enter and Print Screen, still work).
     void routeKeysTo(PlaybackKeys* keys) { events.routeKeysTo(keys); }
 
-    // What the screen is drawn with: "window surface" (the window's own
-    // pixels), or SDL's name of the renderer SDL_RENDER_DRIVER chose.
-    std::string rendererName() const;
-    SDL_Window* sdlWindow() const { return window; }
+    SDL_Window* sdlWindow() const { return screenWindow.sdl(); }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -82,43 +73,11 @@ private:
     void openSpeaker();
     bool presentIfDue(Clock::time_point now);  // true when a frame went to the window
     int msUntilScreenChange(Clock::time_point now) const;
-    void dropTextures();
     void readRefreshRate();
 
     // The window first: it is closed, and SDL stopped, after all the rest.
     SdlWindow screenWindow;
-    SDL_Window* window = nullptr;        // screenWindow's, as the presenting code draws in it
-    SDL_Renderer* renderer = nullptr;    // only when SDL_RENDER_DRIVER asks for one
-    SDL_Texture* areaTexture = nullptr;  // the renderer's copy of the 4:3 area
-    int areaTextureWidth = 0, areaTextureHeight = 0;
-
-    // The picture in the window: graphics mode's colour numbers, or text
-    // mode's RGB bytes as renderScreen made them, and where it went.
-    std::vector<uint8_t> presentedPixels;
-    bool presentedGraphics = false;
-    unsigned long framesShown = 0;
-    SDL_Surface* presentedSurface = nullptr;
-    int presentedOutputWidth = 0, presentedOutputHeight = 0;
-    // The same picture as 0x00RRGGBB, scaled from.
-    std::vector<uint32_t> source;
-    int sourceWidth = 0, sourceHeight = 0;
-    SharpScaler scaler;
-    std::vector<uint32_t> scratch;  // for a window of another pixel format
-
-    struct TextImage {
-        ScreenImage image;
-        unsigned long revision = 0;
-        bool valid = false;
-    };
-    std::array<TextImage, 2> textImages;  // without and with the cursor
-    const ScreenImage& textImage(bool show_cursor);
-    void scaleInto(const ScaleRect& drawn, Uint32 format, void* pixels, int pitch);
-    bool presentIntoWindow(SDL_Surface* surface, const SDL_Rect& area, const ScaleRect& drawn, bool whole, bool marks);
-    bool presentThroughRenderer(const SDL_Rect& area, ScaleRect drawn, bool marks);
-    const std::vector<WindowMark>& marksIn(const SDL_Rect& area, const ScaleRect& clip);
-    std::vector<WindowMark> placedMarks;
-    std::vector<SDL_Rect> markBoxes;
-
+    SdlVideo sdlVideo;
     ScreenPacing pacing;  // at most one frame per display refresh
 
     SdlPads pads;

@@ -12,10 +12,11 @@
 #include <cstdint>
 #include <vector>
 
-struct ScaleRect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool empty() const { return w <= 0 || h <= 0; }
-};
+#include "hosts/middle/pixel_rect.h"
+
+// The source's rectangles and the area's are the screen's and the window's
+// pixels, as the middle end gives them.
+using ScaleRect = PixelRect;
 
 class SharpScaler {
 public:

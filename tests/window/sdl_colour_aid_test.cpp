@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/game_state.h"
+#include "hosts/middle/frame_presenter.h"
 #include "hosts/middle/screen_layout.h"
 #include "machine/graphics.h"
 #include "screens/play_screen.h"
@@ -244,8 +245,10 @@ TEST(WindowColourAid, SwitchedOnOverABoardAlreadyDrawnItMarksItAtOnce) {
     }
     aid.toggle();
     EXPECT_TRUE(aid.on());
-    EXPECT_EQ(aid.marks().size(), layoutColourMarks(areas).size());
-    EXPECT_TRUE(aid.marks() == layoutColourMarks(areas));
+    // The marks the window's frames draw, as the presenter lays them out.
+    FramePresenter presenter;
+    EXPECT_EQ(presenter.marks().size(), layoutColourMarks(areas).size());
+    EXPECT_TRUE(presenter.marks() == layoutColourMarks(areas));
     keepColourAreas(false);
     std::filesystem::remove_all(home);
 }
