@@ -4,8 +4,16 @@
 #include <poll.h>
 #endif
 
+#include <utility>
+
 #include "hosts/sdl/sdl_trace.h"
 #include "machine/keyboard.h"
+
+SdlEventAsks SdlEvents::takeAsks() {
+    SdlEventAsks taken;
+    std::swap(taken, asks);
+    return taken;
+}
 
 bool SdlEvents::pump() {
     bool any = false;
@@ -24,17 +32,17 @@ void SdlEvents::waitForEvent(int timeout_ms) {
 
 void SdlEvents::handle(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT: sink_.windowClosed(); break;
+        case SDL_QUIT: asks.windowClosed = true; break;
         case SDL_WINDOWEVENT: handleWindowEvent(event.window); break;
         case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET: sink_.texturesLost(); break;
+        case SDL_RENDER_DEVICE_RESET: asks.texturesLost = true; break;
         case SDL_KEYDOWN: handleKeyDown(event.key); break;
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_CONTROLLERDEVICEREMOVED:
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
         case SDL_CONTROLLERAXISMOTION:
-            if (pads_.event(event, keysToGame())) sink_.keyArrived();
+            if (pads_.event(event, keysToGame())) asks.keyArrived = true;
             break;
         case SDL_TEXTINPUT: handleText(event.text); break;
         default: break;
@@ -46,8 +54,8 @@ void SdlEvents::handleWindowEvent(const SDL_WindowEvent& window) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: sink_.redrawAll(); break;
-        case SDL_WINDOWEVENT_DISPLAY_CHANGED: sink_.displayChanged(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: asks.redrawAll = true; break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: asks.displayChanged = true; break;
         default: break;
     }
 }
@@ -60,26 +68,26 @@ void SdlEvents::handleKeyDown(const SDL_KeyboardEvent& key) {
         case KeyAction::nothing:
         case KeyAction::character:
         case KeyAction::extended:
-            if (playbackKeys != nullptr) {
-                if (key.repeat == 0) playbackKeys->playbackKey(key.keysym.sym);
+            if (playback) {
+                if (key.repeat == 0) asks.playbackKeys.push_back(key.keysym.sym);
                 return;
             }
             if (action.kind == KeyAction::character) pushKey(action.code);
             if (action.kind == KeyAction::extended) pushExtendedKey(action.code);
-            if (action.kind != KeyAction::nothing) sink_.keyArrived();
+            if (action.kind != KeyAction::nothing) asks.keyArrived = true;
             break;
         case KeyAction::toggleFullscreen:
         case KeyAction::saveScreenshot:
         case KeyAction::toggleColourAid:
-            if (key.repeat == 0) sink_.windowKey(action.kind);
+            if (key.repeat == 0) asks.windowKeys.push_back(action.kind);
             break;
     }
 }
 
 void SdlEvents::handleText(const SDL_TextInputEvent& text) {
-    if (dropText || playbackKeys != nullptr) return;
+    if (dropText || playback) return;
     for (uint8_t character : textToCodePage437(text.text)) pushKey(character);
-    sink_.keyArrived();
+    asks.keyArrived = true;
 }
 
 void SdlEvents::idleWait(int timeout_ms) {
@@ -121,7 +129,7 @@ void SdlEvents::pollX(int timeout_ms) {
         // The pad's events are SDL's to read; the test pad's lines are the
         // pads' step's (it hands them to SDL).
         pads_.wake().drain();
-        if (pads_.step(keysToGame())) sink_.keyArrived();
+        if (pads_.step(keysToGame())) asks.keyArrived = true;
     }
     pump();
 #else

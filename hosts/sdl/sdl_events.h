@@ -2,7 +2,7 @@
 // of the server's socket and of the pads' own descriptors), key presses and
 // typed text through sdl_keymap into the keyboard buffer, the pads' events
 // to SdlPads, and where the keys go while a recording plays. What the
-// events ask of the window and its picture goes to an SdlEventSink.
+// events ask of the window and its picture is gathered as SdlEventAsks.
 #pragma once
 
 #include <SDL.h>
@@ -13,37 +13,26 @@
 #include "hosts/sdl/sdl_keymap.h"
 #include "hosts/sdl/sdl_pads.h"
 
-// Where the keyboard goes while a recording plays: to the playback's own
-// controls, never to the game.
-class PlaybackKeys {
-public:
-    virtual ~PlaybackKeys() = default;
-    virtual void playbackKey(SDL_Keycode key) = 0;
-};
-
-// What the window's events ask of the rest of the window host.
-class SdlEventSink {
-public:
-    virtual ~SdlEventSink() = default;
-    // The player closed the window: the game ends at once, from any screen.
-    virtual void windowClosed() = 0;
-    // Shown, exposed, resized: the whole picture is to be drawn anew.
-    virtual void redrawAll() = 0;
-    // The window moved to another display: its refresh rate may differ.
-    virtual void displayChanged() = 0;
-    // The renderer lost what it held (a device reset).
-    virtual void texturesLost() = 0;
-    // A key went into the keyboard buffer (from the keyboard or a pad).
-    virtual void keyArrived() = 0;
-    // One of the window's own keys: Alt+Enter, Print Screen, F12.
-    virtual void windowKey(KeyAction::Kind kind) = 0;
+// What the window's events ask of the rest of the window host: gathered as
+// the events are handled, and taken by the host after each pump or wait,
+// so that the events never call back into the host.
+struct SdlEventAsks {
+    bool windowClosed = false;    // the game ends at once, from any screen
+    bool redrawAll = false;       // shown, exposed, resized: the whole picture anew
+    bool displayChanged = false;  // another display: its refresh rate may differ
+    bool texturesLost = false;    // the renderer lost what it held (a device reset)
+    bool keyArrived = false;      // a key went into the keyboard buffer (keyboard or pad)
+    // The window's own keys (Alt+Enter, Print Screen, F12), in order.
+    std::vector<KeyAction::Kind> windowKeys;
+    // While a recording plays: the viewer's key presses, which never reach
+    // the game.
+    std::vector<SDL_Keycode> playbackKeys;
 };
 
 class SdlEvents {
 public:
     // x_connection: the X server's socket, -1 when the window is not on X.
-    SdlEvents(int x_connection, SdlPads& pads, SdlEventSink& sink)
-        : xConnection(x_connection), pads_(pads), sink_(sink) {}
+    SdlEvents(int x_connection, SdlPads& pads) : xConnection(x_connection), pads_(pads) {}
 
     // Handles every event waiting; true when there were any.
     bool pump();
@@ -56,10 +45,14 @@ public:
     // have read them into Xlib's queue, where no poll() sees them.
     void pumpSoon() { pumpDue = true; }
 
-    // While set, key presses go there instead of the keyboard buffer (the
-    // window's own keys, Alt+Enter, Print Screen and F12, still work).
-    void routeKeysTo(PlaybackKeys* keys) { playbackKeys = keys; }
-    bool keysToGame() const { return playbackKeys == nullptr; }
+    // What the events handled since the last take asked for.
+    SdlEventAsks takeAsks();
+
+    // While a recording plays, key presses go to the asks' playbackKeys
+    // instead of the keyboard buffer (the window's own keys, Alt+Enter,
+    // Print Screen and F12, still work).
+    void keysToPlayback(bool to_playback) { playback = to_playback; }
+    bool keysToGame() const { return !playback; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -72,9 +65,9 @@ private:
 
     int xConnection;
     SdlPads& pads_;
-    SdlEventSink& sink_;
+    SdlEventAsks asks;
     bool dropText = false;  // the text input of the last key press is not for the game
-    PlaybackKeys* playbackKeys = nullptr;
+    bool playback = false;
     bool pumpDue = true;
     Clock::time_point nextPump{};
 };

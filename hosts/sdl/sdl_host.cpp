@@ -33,14 +33,22 @@ void SdlHost::readRefreshRate() { pacing.setFrameInterval(screenWindow.frameInte
 
 // ---- what the events ask ----
 
-void SdlHost::windowClosed() {
+void SdlHost::actOnEvents() {
+    SdlEventAsks asks = events.takeAsks();
     // Closing the window ends the game at once, from any screen.
-    throw SessionStop{SessionStop::Why::player, {}};
+    if (asks.windowClosed) throw SessionStop{SessionStop::Why::player, {}};
+    if (asks.texturesLost) sdlVideo.dropTextures();
+    if (asks.texturesLost || asks.redrawAll) pacing.redrawAll();
+    if (asks.displayChanged) readRefreshRate();
+    if (asks.keyArrived) keyArrived();
+    for (const KeyAction::Kind kind : asks.windowKeys) windowKey(kind);
+    playbackKeys.insert(playbackKeys.end(), asks.playbackKeys.begin(), asks.playbackKeys.end());
 }
 
-void SdlHost::texturesLost() {
-    sdlVideo.dropTextures();
-    pacing.redrawAll();
+std::vector<SDL_Keycode> SdlHost::takePlaybackKeys() {
+    std::vector<SDL_Keycode> taken;
+    taken.swap(playbackKeys);
+    return taken;
 }
 
 // The cursor shows at once after a key, as it does while one types.
@@ -98,6 +106,7 @@ void SdlHost::keyTestFoundNothing() {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
     events.idleWait(idleSleepMs(wall_ms, msUntilScreenChange(now), pads.msUntilDue()));
+    actOnEvents();
 }
 
 // The sound device opens once the first frame is shown, so that the menu
@@ -112,9 +121,11 @@ void SdlHost::waitForKey() {
     for (;;) {
         if (pads.step(events.keysToGame())) keyArrived();
         events.pump();
+        actOnEvents();
         if (keysWaiting() > 0) return;
         keepUp(Clock::now());
         events.waitForEvent(std::clamp(std::min(msUntilScreenChange(Clock::now()), pads.msUntilDue()), 1, 100));
+        actOnEvents();
     }
 }
 
@@ -127,11 +138,13 @@ void SdlHost::delay(int delay_ms) {
     speakerDevice.gameWaited(delay_ms);
     const auto end = Clock::now() + std::chrono::milliseconds(delay_ms);
     events.pump();
+    actOnEvents();
     for (;;) {
         const auto now = Clock::now();
         if (now >= end) break;
         std::this_thread::sleep_until(std::min(end, now + std::chrono::milliseconds(10)));
         events.pump();
+        actOnEvents();
     }
 }
 

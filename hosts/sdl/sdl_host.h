@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "hosts/middle/screen_pacing.h"
 #include "hosts/sdl/sdl_audio.h"
@@ -21,7 +22,7 @@
 #include "hosts/sdl/sdl_window.h"
 #include "machine/host.h"
 
-class SdlHost : public Host, private SdlEventSink {
+class SdlHost : public Host {
 public:
     // Opens the window (and the audio device, if there is one); throws
     // std::runtime_error when no window can be had.
@@ -46,22 +47,26 @@ public:
 
     // The picture, for the benchmark.
     SdlVideo& video() { return sdlVideo; }
-    // While set, key presses go there instead of the keyboard buffer (the
-    // window's own keys, Alt+Enter and Print Screen, still work).
-    void routeKeysTo(PlaybackKeys* keys) { events.routeKeysTo(keys); }
+    // While a recording plays, key presses go to its viewer instead of the
+    // keyboard buffer (the window's own keys, Alt+Enter, Print Screen and
+    // F12, still work).
+    void keysToPlayback(bool to_playback) {
+        events.keysToPlayback(to_playback);
+        playbackKeys.clear();
+    }
+    // The viewer's key presses since the last take, while keys go to a
+    // playback.
+    std::vector<SDL_Keycode> takePlaybackKeys();
 
     SDL_Window* sdlWindow() const { return screenWindow.sdl(); }
 
 private:
     using Clock = std::chrono::steady_clock;
 
-    // What the events ask (SdlEventSink).
-    void windowClosed() override;
-    void redrawAll() override { pacing.redrawAll(); }
-    void displayChanged() override { readRefreshRate(); }
-    void texturesLost() override;
-    void keyArrived() override;
-    void windowKey(KeyAction::Kind kind) override;
+    // What the events just handled ask for, done.
+    void actOnEvents();
+    void keyArrived();
+    void windowKey(KeyAction::Kind kind);
 
     // The steady clock in the milliseconds the pacing of frames counts in.
     static double msOf(Clock::time_point time) {
@@ -81,7 +86,8 @@ private:
     ScreenPacing pacing;  // at most one frame per display refresh
 
     SdlPads pads;
-    SdlEvents events{screenWindow.xConnection(), pads, *this};
+    SdlEvents events{screenWindow.xConnection(), pads};
+    std::vector<SDL_Keycode> playbackKeys;  // taken from the events, for the viewer
     LocalClock clock;
     SdlSpeaker speakerDevice;
     SdlColourAid colourAid;

@@ -2,9 +2,21 @@
 
 #include <chrono>
 
-SdlPlaybackViewer::SdlPlaybackViewer(SdlHost& window) : window_(window) { window_.routeKeysTo(this); }
+SdlPlaybackViewer::SdlPlaybackViewer(SdlHost& window) : window_(window) { window_.keysToPlayback(true); }
 
-SdlPlaybackViewer::~SdlPlaybackViewer() { window_.routeKeysTo(nullptr); }
+SdlPlaybackViewer::~SdlPlaybackViewer() { window_.keysToPlayback(false); }
+
+void SdlPlaybackViewer::showAndWait(int) {
+    window_.keyTestFoundNothing();
+    steerByKeys();
+}
+
+// A delay of the game lasts a tone's few milliseconds: the keys pressed
+// meanwhile steer the playback once it has passed.
+void SdlPlaybackViewer::delay(int delay_ms) {
+    window_.delay(delay_ms);
+    steerByKeys();
+}
 
 double SdlPlaybackViewer::nowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -13,12 +25,14 @@ double SdlPlaybackViewer::nowMs() {
 // The key by the character it types, as the playback keys' table has them:
 // SDL's keycodes of the printable keys and Esc are their characters, and the
 // keypad's + and - type + and -.
-void SdlPlaybackViewer::playbackKey(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_KP_PLUS: viewerKey('+'); break;
-        case SDLK_KP_MINUS: viewerKey('-'); break;
-        default:
-            if (key > 0 && key < 128) viewerKey(static_cast<int>(key));
-            break;
+void SdlPlaybackViewer::steerByKeys() {
+    for (const SDL_Keycode key : window_.takePlaybackKeys()) {
+        switch (key) {
+            case SDLK_KP_PLUS: viewerKey('+'); break;
+            case SDLK_KP_MINUS: viewerKey('-'); break;
+            default:
+                if (key > 0 && key < 128) viewerKey(static_cast<int>(key));
+                break;
+        }
     }
 }

@@ -8,7 +8,7 @@
 #include "hosts/middle/paced_playback.h"
 #include "hosts/sdl/sdl_host.h"
 
-class SdlPlaybackViewer : public PlaybackViewer, private PlaybackKeys {
+class SdlPlaybackViewer : public PlaybackViewer {
 public:
     explicit SdlPlaybackViewer(SdlHost& window);
     ~SdlPlaybackViewer() override;
@@ -17,14 +17,14 @@ public:
 
     double nowMs() override;
     // Presents what changed and waits for the window's events to its next
-    // 50 ms step at most (whatever wait_ms asks); the keys that come
-    // meanwhile steer the playback's pace.
-    void showAndWait(int) override { window_.keyTestFoundNothing(); }
-    void delay(int delay_ms) override { window_.delay(delay_ms); }
+    // 50 ms step at most (whatever wait_ms asks); the keys that came
+    // meanwhile then steer the playback's pace.
+    void showAndWait(int) override;
+    void delay(int delay_ms) override;
     void speaker(int frequency_hz) override { window_.speaker(frequency_hz); }
 
 private:
-    void playbackKey(SDL_Keycode key) override;
+    void steerByKeys();
 
     SdlHost& window_;
 };
