@@ -7,7 +7,6 @@
 
 #include "hosts/browser/browser_colour_aid.h"
 #include "hosts/browser/browser_gamepad.h"
-#include "hosts/browser/browser_keymap.h"
 #include "hosts/browser/next_tick.h"
 #include "hosts/middle/screen_layout.h"
 #include "machine/graphics.h"
@@ -25,8 +24,6 @@ void varna_js_time_of_day(int* parts);
 // screen_height, as RGBA rows; shown at the next display frame.
 void varna_js_present(const uint8_t* rgba, int x, int y, int width, int height, int screen_width, int screen_height);
 void varna_js_wait(int ms, int wakeable);  // sleeps; a key press ends a wakeable sleep early
-void varna_js_toggle_fullscreen();
-void varna_js_toggle_colour_aid();
 }
 
 namespace {
@@ -209,35 +206,6 @@ void BrowserHost::keyArrived() {
 }
 
 // ---- the page's calls ----
-
-// A keydown event, or a press of the page's own controls: returns 1 when the
-// page is to keep the browser from its own use of the key.
-extern "C" EMSCRIPTEN_KEEPALIVE int varna_key_down(const char* code, const char* key, int modifiers) {
-    const BrowserKeyAction action = mapBrowserKeyDown(code, key, static_cast<unsigned>(modifiers));
-    BrowserHost* host = runningBrowserHost();
-    if (host == nullptr) return 0;
-    // The page's own keys (full screen, the colour marks) act in a playback
-    // too; the others are the viewer's.
-    if (host->keysRoutedTo() != nullptr && action.kind != BrowserKeyAction::toggleFullscreen &&
-        action.kind != BrowserKeyAction::toggleColourAid) {
-        host->keysRoutedTo()->pageKey(action);
-        return action.preventDefault ? 1 : 0;
-    }
-    switch (action.kind) {
-        case BrowserKeyAction::nothing: break;
-        case BrowserKeyAction::character:
-            pushKey(action.code);
-            host->keyArrived();
-            break;
-        case BrowserKeyAction::extended:
-            pushExtendedKey(action.code);
-            host->keyArrived();
-            break;
-        case BrowserKeyAction::toggleFullscreen: varna_js_toggle_fullscreen(); break;
-        case BrowserKeyAction::toggleColourAid: varna_js_toggle_colour_aid(); break;
-    }
-    return action.preventDefault ? 1 : 0;
-}
 
 // Where the page puts the screen in its stage of output_width x
 // output_height device pixels (hosts/middle/screen_layout.h): six numbers

@@ -12,18 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "hosts/browser/browser_keymap.h"
 #include "hosts/browser/browser_speaker.h"
 #include "hosts/middle/frame_presenter.h"
 #include "hosts/middle/screen_pacing.h"
 #include "machine/host.h"
-
-// Takes the page's keys in place of the game (while a recording plays).
-class PageKeys {
-public:
-    virtual ~PageKeys() = default;
-    virtual void pageKey(const BrowserKeyAction& action) = 0;
-};
 
 class BrowserHost : public Host {
 public:
@@ -51,9 +43,6 @@ public:
     // One step of the wait for a key: a gamepad's press taken, what changed
     // shown, a sleep until the screen changes by itself or a pad is due.
     void waitForKeyStep();
-    // The page's keys go to keys instead of the game (null: to the game).
-    void routeKeysTo(PageKeys* keys) { routedKeys = keys; }
-    PageKeys* keysRoutedTo() const { return routedKeys; }
 
 private:
     void presentIfChanged();
@@ -86,7 +75,6 @@ private:
     // 5 ms however late the browser wakes the game.
     BrowserSpeaker pcSpeaker;
 
-    PageKeys* routedKeys = nullptr;
 };
 
 // The host the page's key events go to (null when no game runs).

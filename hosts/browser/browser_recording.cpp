@@ -76,16 +76,10 @@ private:
 };
 
 // A recording shown on the page: the page's keys are the viewer's.
-class PageViewer : public PlaybackViewer, private PageKeys {
+class PageViewer : public PlaybackViewer {
 public:
-    explicit PageViewer(BrowserHost& page) : page_(page) {
-        page_.routeKeysTo(this);
-        watching = this;
-    }
-    ~PageViewer() override {
-        page_.routeKeysTo(nullptr);
-        watching = nullptr;
-    }
+    explicit PageViewer(BrowserHost& page) : page_(page) { watching = this; }
+    ~PageViewer() override { watching = nullptr; }
     PageViewer(const PageViewer&) = delete;
     PageViewer& operator=(const PageViewer&) = delete;
 
@@ -98,14 +92,14 @@ public:
     // The page's Stop.
     void stop() { viewerControl(PlaybackControl::stop); }
 
-    static PageViewer* watching;
-
-private:
     // The keys by what they type, as the window's --play takes them.
-    void pageKey(const BrowserKeyAction& action) override {
+    void pageKey(const BrowserKeyAction& action) {
         if (action.kind == BrowserKeyAction::character) viewerKey(action.code);
     }
 
+    static PageViewer* watching;
+
+private:
     BrowserHost& page_;
 };
 
@@ -146,6 +140,12 @@ SessionEnd playHandedRecording(BrowserHost& page, const std::string& drive_c) {
     }
     varna_js_playback_ended(playbackEndOf(*end));
     return *end;
+}
+
+bool playbackKeyDown(const BrowserKeyAction& action) {
+    if (PageViewer::watching == nullptr) return false;
+    PageViewer::watching->pageKey(action);
+    return true;
 }
 
 void reportLastScreen() { varna_js_last_screen(stateJson().c_str(), consoleText().c_str()); }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "hosts/browser/browser_host.h"
+#include "hosts/browser/browser_keymap.h"
 #include "hosts/middle/session.h"
 
 // One game, recorded. It ends as the game does, or at the next keyboard
@@ -21,6 +22,11 @@ SessionEnd playRecordedGame(BrowserHost& page, const std::string& drive_c);
 // of another version or other data) ends as a bad recording with its
 // one-line message, as the headless driver gives it.
 SessionEnd playHandedRecording(BrowserHost& page, const std::string& drive_c);
+
+// A key of the page's while a recording plays: the viewer's, never the
+// game's (by what it types, as the window's --play takes it). False when
+// no recording plays.
+bool playbackKeyDown(const BrowserKeyAction& action);
 
 // The game's records and its text screen as they are at the end, for the
 // page (and its tests, which compare them with a replay's).
