@@ -17,6 +17,11 @@ struct TimeOfDay {
 
 class Host {
 public:
+    Host() = default;
+    // A host stands for one player's screen, keyboard and speaker: never
+    // copied.
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
     virtual ~Host() = default;
 
     // A keyboard test found the buffer empty. The host may pump its events

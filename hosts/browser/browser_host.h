@@ -20,8 +20,6 @@
 class BrowserHost : public Host {
 public:
     BrowserHost();
-    BrowserHost(const BrowserHost&) = delete;
-    BrowserHost& operator=(const BrowserHost&) = delete;
     ~BrowserHost() override;
 
     void keyTestFoundNothing() override;

@@ -23,12 +23,6 @@ SdlHost::SdlHost(const WindowOptions& options) : screenWindow(options) {
     pacing.restartBlink(msOf(Clock::now()));
 }
 
-SdlHost::~SdlHost() {
-    pads.stop();
-    speakerDevice.close();
-    sdlVideo.close();
-}
-
 void SdlHost::readRefreshRate() { pacing.setFrameInterval(screenWindow.frameIntervalMs()); }
 
 // ---- what the events ask ----

@@ -25,11 +25,9 @@
 class SdlHost : public Host {
 public:
     // Opens the window (and the audio device, if there is one); throws
-    // std::runtime_error when no window can be had.
+    // std::runtime_error when no window can be had. Its parts close
+    // themselves as it goes, the window last.
     explicit SdlHost(const WindowOptions& options);
-    SdlHost(const SdlHost&) = delete;
-    SdlHost& operator=(const SdlHost&) = delete;
-    ~SdlHost() override;
 
     void keyTestFoundNothing() override;
     void waitForKey() override;

@@ -10,8 +10,13 @@
 
 class SdlPads {
 public:
+    SdlPads() = default;
+    SdlPads(const SdlPads&) = delete;
+    SdlPads& operator=(const SdlPads&) = delete;
+    // Every pad closed, before SDL is (the window goes last).
+    ~SdlPads() { gamepads.stop(); }
+
     void start() { gamepads.start(); }
-    void stop() { gamepads.stop(); }
 
     // A controller's event (SDL_CONTROLLER...). to_game: the keys go into
     // the keyboard buffer (else, while a recording plays, nowhere). True
