@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "hosts/middle/frame_presenter.h"
 #include "hosts/native/host_system.h"
 #include "hosts/native/png_file.h"
-#include "machine/machine.h"
 #include "machine/screen_image.h"
 
 // Named by the local time, with a number after it for a second shot in
@@ -23,7 +23,7 @@ void saveScreenshot(bool show_cursor) {
         name = std::string("varnastelle-") + stamp + "-" + std::to_string(n) + ".png";
     }
     ScreenImage shot;
-    renderScreen(shot, show_cursor);
+    screenAsRgb(shot, show_cursor);
     std::string error;
     if (writePng(name, shot, &error)) {
         std::printf("varnastelle: screen saved as %s\n", name.c_str());
