@@ -20,7 +20,7 @@ SdlHost::SdlHost(const WindowOptions& options) : screenWindow(options) {
     pads.start();
     // The sound device is opened once the first frame is on the screen
     // (startSound): on a sound server that can take tens of milliseconds.
-    pacing.restartBlink(msOf(Clock::now()));
+    pacing.restartBlink(steadyMsOf(Clock::now()));
 }
 
 void SdlHost::readRefreshRate() { pacing.setFrameInterval(screenWindow.frameIntervalMs()); }
@@ -46,7 +46,7 @@ std::vector<SDL_Keycode> SdlHost::takePlaybackKeys() {
 }
 
 // The cursor shows at once after a key, as it does while one types.
-void SdlHost::keyArrived() { pacing.restartBlink(msOf(Clock::now())); }
+void SdlHost::keyArrived() { pacing.restartBlink(steadyMsOf(Clock::now())); }
 
 void SdlHost::windowKey(KeyAction::Kind kind) {
     switch (kind) {
@@ -75,14 +75,14 @@ void SdlHost::keepUp(Clock::time_point now) {
 // Milliseconds until the picture in the window has to change: a frame that
 // waits for the next display refresh, or the cursor's next blink.
 int SdlHost::msUntilScreenChange(Clock::time_point now) const {
-    return pacing.msUntilChange(currentScreenState(), msOf(now), 100);
+    return pacing.msUntilChange(currentScreenState(), steadyMsOf(now), 100);
 }
 
 // A changed screen is shown at the next display refresh, not more often.
 bool SdlHost::presentIfDue(Clock::time_point now) {
     const ScreenState screen = currentScreenState();
-    if (!pacing.frameDue(screen, msOf(now))) return false;
-    const ScreenPacing::Frame due = pacing.startFrame(screen, msOf(now));
+    if (!pacing.frameDue(screen, steadyMsOf(now))) return false;
+    const ScreenPacing::Frame due = pacing.startFrame(screen, steadyMsOf(now));
     return sdlVideo.present(due.cursor, due.whole, colourAid.on());
 }
 

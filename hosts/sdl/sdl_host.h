@@ -66,10 +66,6 @@ private:
     void keyArrived();
     void windowKey(KeyAction::Kind kind);
 
-    // The steady clock in the milliseconds the pacing of frames counts in.
-    static double msOf(Clock::time_point time) {
-        return std::chrono::duration<double, std::milli>(time.time_since_epoch()).count();
-    }
     // What every wait of the game's does first: the window's size after a
     // switch, a frame when due, the sound device once a frame is shown.
     void keepUp(Clock::time_point now);

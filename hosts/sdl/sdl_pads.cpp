@@ -1,18 +1,12 @@
 #include "hosts/sdl/sdl_pads.h"
 
-#include <chrono>
-
+#include "hosts/sdl/sdl_clock.h"
 #include "hosts/sdl/sdl_idle_wait.h"
 #include "hosts/sdl/sdl_trace.h"
 #include "machine/graphics.h"
 #include "machine/keyboard.h"
 
 namespace {
-
-// The steady clock in milliseconds, as the mapping counts.
-double nowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 PadScreen padScreen() { return inGraphicsMode() ? PadScreen::graphics : PadScreen::text; }
 
@@ -36,14 +30,14 @@ bool SdlPads::push(bool to_game) {
 }
 
 bool SdlPads::event(const SDL_Event& event, bool to_game) {
-    gamepads.event(event, nowMs(), padScreen(), keys);
+    gamepads.event(event, steadyNowMs(), padScreen(), keys);
     return push(to_game);
 }
 
 bool SdlPads::step(bool to_game) {
     if (!gamepads.active()) return false;
-    gamepads.step(nowMs(), padScreen(), keys);
+    gamepads.step(steadyNowMs(), padScreen(), keys);
     return push(to_game);
 }
 
-int SdlPads::msUntilDue() const { return padWaitMs(gamepads.msUntilDue(nowMs())); }
+int SdlPads::msUntilDue() const { return padWaitMs(gamepads.msUntilDue(steadyNowMs())); }

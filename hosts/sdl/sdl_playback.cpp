@@ -1,6 +1,6 @@
 #include "hosts/sdl/sdl_playback.h"
 
-#include <chrono>
+#include "hosts/sdl/sdl_clock.h"
 
 SdlPlaybackViewer::SdlPlaybackViewer(SdlHost& window) : window_(window) { window_.keysToPlayback(true); }
 
@@ -18,9 +18,7 @@ void SdlPlaybackViewer::delay(int delay_ms) {
     steerByKeys();
 }
 
-double SdlPlaybackViewer::nowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double SdlPlaybackViewer::nowMs() { return steadyNowMs(); }
 
 // The key by the character it types, as the playback keys' table has them:
 // SDL's keycodes of the printable keys and Esc are their characters, and the
