@@ -2,7 +2,6 @@
 // itself reads none.
 #include <getopt.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -13,6 +12,7 @@
 #include "hosts/middle/session.h"
 #include "hosts/native/default_drive.h"
 #include "hosts/native/host_system.h"
+#include "hosts/sdl/sdl_clock.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_playback.h"
 #include "hosts/sdl/sdl_trace.h"
@@ -127,10 +127,7 @@ Options parseOptions(int argc, char** argv) {
 }
 
 // The player's time for a recording's pace marks.
-int64_t wallClockMs(void*) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+int64_t wallClockMs(void*) { return static_cast<int64_t>(steadyNowMs()); }
 
 // A recording that stops on an error (a full disk) while the game goes on:
 // the player hears of it on standard error and sees it in the title bar.
