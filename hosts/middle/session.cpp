@@ -2,6 +2,7 @@
 
 #include "hosts/middle/fast_replay.h"
 #include "hosts/middle/session_stop.h"
+#include "hosts/middle/watch_link.h"
 #include "machine/dos_files.h"
 #include "machine/machine.h"
 #include "machine/power_on.h"
@@ -60,13 +61,22 @@ std::optional<SessionEnd> Session::playFile(const std::string& file_name) {
     return playReader(*ownReader_, file_name);
 }
 
-std::optional<SessionEnd> Session::playBytes(std::vector<uint8_t> bytes) {
+std::optional<SessionEnd> Session::playBytes(std::vector<uint8_t> bytes, const std::string& name) {
     try {
         ownReader_.emplace(std::move(bytes));
     } catch (const RecordingError& error) {
-        return endBeforeTheGame(SessionEnd::How::badRecording, error.message);
+        return endBeforeTheGame(SessionEnd::How::badRecording, (name.empty() ? "" : name + ": ") + error.message);
     }
-    return playReader(*ownReader_, {});
+    return playReader(*ownReader_, name);
+}
+
+std::optional<SessionEnd> Session::playFileOrLink(const std::string& given) {
+    if (!looksLikeWatchLink(given)) return playFile(given);
+    const std::string name = "the link";
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!recordingOfLink(given, bytes, error)) return endBeforeTheGame(SessionEnd::How::badRecording, name + ": " + error);
+    return playBytes(std::move(bytes), name);
 }
 
 std::optional<SessionEnd> Session::playReader(RecordingReader& reader, const std::string& name) {

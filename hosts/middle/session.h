@@ -55,7 +55,12 @@ public:
     // was made with) before the game starts. Its faults name it by
     // `name`, when there is one. The reader is borrowed for the session.
     std::optional<SessionEnd> playFile(const std::string& file_name);
-    std::optional<SessionEnd> playBytes(std::vector<uint8_t> bytes);
+    std::optional<SessionEnd> playBytes(std::vector<uint8_t> bytes, const std::string& name = {});
+    // What a player gave to play: a link that holds a recording, or its
+    // fragment, by its form (hosts/middle/watch_link.h), else a file. A
+    // link is read from its own text alone, and its faults name it "the
+    // link".
+    std::optional<SessionEnd> playFileOrLink(const std::string& given);
     std::optional<SessionEnd> playReader(RecordingReader& reader, const std::string& name);
 
     // ---- the game ----

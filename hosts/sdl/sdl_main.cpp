@@ -36,6 +36,8 @@ void printUsage(std::FILE* to) {
         "  --record FILE    record the game into FILE as it is played\n"
         "  --play FILE      play a recording at its own pace: Space pauses and\n"
         "                   resumes, + and - change the speed, Esc stops\n"
+        "  --play LINK      the same for a game shared as a link to the page\n"
+        "                   (https://...#watch=...), or its fragment (#watch=...)\n"
         "  --help           show this help and exit\n"
         "  --version        show the version and exit\n"
         "\n"
@@ -195,7 +197,7 @@ int main(int argc, char** argv) try {
     // A recording to play is read and judged, and one to make tried,
     // before any window opens.
     std::optional<SessionEnd> refused;
-    if (!options.playFile.empty()) refused = session.playFile(options.playFile);
+    if (!options.playFile.empty()) refused = session.playFileOrLink(options.playFile);
     if (!options.recordFile.empty()) refused = session.recordTo(options.recordFile);
     if (refused) {
         std::fprintf(stderr, "varnastelle: %s\n", refused->message.c_str());
