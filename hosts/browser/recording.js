@@ -18,6 +18,7 @@ window.varnaRecordings = (function () {
 
   var page = null;          // what page.js lends: run, startAudio, setStatus
   var saveButton = document.getElementById('save-recording');
+  var shareButton = document.getElementById('share');
   var openButton = document.getElementById('open-recording');
   var fileInput = document.getElementById('recording-file');
   var controls = document.getElementById('playback');
@@ -25,6 +26,7 @@ window.varnaRecordings = (function () {
   var recorded = null;      // the last game's recording: {blob, name, full, error}
   var gameStarted = null;   // when the running game started
   var playing = null;       // the name of the recording that plays
+  var playingBytes = null;  // and its bytes
   var waiting = null;       // a recording waiting for the running game to stop: {bytes, name}
   var playbackEnd = null;   // how the last playback ended
 
@@ -37,6 +39,7 @@ window.varnaRecordings = (function () {
   function showButtons() {
     var running = varnaPage.state === 'running';
     saveButton.hidden = running || !recorded;
+    shareButton.hidden = running ? playing === null : !recorded;  // share.js
     openButton.hidden = running || (varnaPage.state !== 'ready' && varnaPage.state !== 'ended');
     controls.hidden = !running || playing === null;
     document.body.classList.toggle('playback', !controls.hidden);
@@ -81,6 +84,7 @@ window.varnaRecordings = (function () {
       return;
     }
     playing = name;
+    playingBytes = bytes;
     playbackEnd = null;
     if (varnaPage.state === 'ready') varnaPage.startMs = performance.now();
     page.startAudio();
@@ -100,23 +104,40 @@ window.varnaRecordings = (function () {
       return;
     }
     file.arrayBuffer().then(function (buffer) {
-      var bytes = new Uint8Array(buffer);
-      if (varnaPage.state === 'running') {
-        waiting = { bytes: bytes, name: file.name };
-        Module.varnaStopGame();
-      } else if (varnaPage.state === 'ready' || varnaPage.state === 'ended') {
-        start(bytes, file.name);
-      }
+      takeBytes(new Uint8Array(buffer), file.name);
     }, function (error) {
       page.setStatus(file.name + ': cannot be read (' + error + ')', true);
     });
   }
 
+  // A recording's bytes (a file's, a link's), played at once or once the
+  // game that runs has stopped.
+  function takeBytes(bytes, name) {
+    if (varnaPage.state === 'running') {
+      waiting = { bytes: bytes, name: name };
+      Module.varnaStopGame();
+    } else if (varnaPage.state === 'ready' || varnaPage.state === 'ended') {
+      start(bytes, name);
+    }
+  }
+
+  // What "Share" shares: the recording that plays, or the last game's.
+  function shareable() {
+    if (varnaPage.state === 'running') return playing === null ? null : { bytes: playingBytes, name: playing };
+    return recorded ? { bytes: recorded.bytes, name: recorded.name } : null;
+  }
+
+  // A recording too long for a link: the file is offered instead.
+  function offerFile(text) {
+    page.setStatus(text, true);
+    if (!saveButton.hidden) saveButton.focus({ preventScroll: true });
+  }
+
   // ---- what the game tells ----
   function gameRecorded(bytes, full, error) {
     forget();
-    recorded = { blob: new Blob([bytes], { type: 'application/octet-stream' }), name: fileName(gameStarted || new Date()),
-      full: full, error: error };
+    recorded = { blob: new Blob([bytes], { type: 'application/octet-stream' }), bytes: bytes,
+      name: fileName(gameStarted || new Date()), full: full, error: error };
     varnaPage.recording = { name: recorded.name, bytes: bytes.length, full: full, error: error };
   }
 
@@ -156,6 +177,7 @@ window.varnaRecordings = (function () {
   function ended(code, message) {
     var name = playing;
     playing = null;
+    playingBytes = null;
     varnaPage.playback = null;
     if (waiting) {
       var next = waiting;
@@ -203,6 +225,10 @@ window.varnaRecordings = (function () {
     };
 
     saveButton.addEventListener('click', save);
+    if (window.varnaShare) {
+      varnaShare.attach({ play: takeBytes, current: shareable, setStatus: page.setStatus, offerFile: offerFile,
+        startAudio: page.startAudio });
+    }
     openButton.addEventListener('click', function () { fileInput.click(); });
     fileInput.addEventListener('change', function () {
       var file = fileInput.files && fileInput.files[0];
