@@ -21,8 +21,10 @@ cell_colour() { graphics_pixel "$1" $(( 45 * $3 + 4 )) $(( 45 * $2 + 4 )); }
 board_visible() { [ "$(cell_colour "$1" 2 2)" = "${palette[5]}" ] || [ "$(cell_colour "$1" 2 3)" = "${palette[6]}" ]; }
 in_play() { shoot "$1" && board_visible "$1"; }
 
+# The board stays some 8 s of the recording's time, so that a shot of it
+# comes however slowly shots come on a loaded machine.
 printf '%s\n' 'key Esc' 'wait 300' 'key Space' 'wait 300' 'key Space' 'wait 300' 'key Space' 'wait 1500' \
-    'key Right Down s Enter' 'wait 1500' 'key Left Enter' 'wait 1000' 'key Esc' >"$work/game.script"
+    'key Right Down s Enter' 'wait 3000' 'key Left Enter' 'wait 3000' 'key Esc' >"$work/game.script"
 bounded 60 "$HEADLESS" --drive-c "$drive" --record "$work/game.rec" "$work/game.script" >"$work/record.out" 2>&1 ||
     fail "the headless driver did not record the game: $(cat "$work/record.out")"
 printf 'state\nscreen\n' >"$work/final.script"
