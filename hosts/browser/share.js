@@ -7,7 +7,8 @@
 // the link goes to the system's share sheet, elsewhere to the clipboard;
 // a recording over 64 KiB makes no link: the file is offered instead.
 // recording.js attaches this (varnaShare.attach); what it did shows in
-// varnaPage.shared.
+// varnaPage.shared, and what it made of the address's fragment in
+// varnaPage.fragmentSeen (none, watch, other).
 'use strict';
 
 window.varnaShare = (function () {
@@ -121,7 +122,9 @@ window.varnaShare = (function () {
   // fragment is none of this page's.
   function openLink() {
     var hash = location.hash;
-    if (hash.slice(0, fragmentStart.length) !== fragmentStart) return;
+    var watch = hash.slice(0, fragmentStart.length) === fragmentStart;
+    varnaPage.fragmentSeen = watch ? 'watch' : hash ? 'other' : 'none';
+    if (!watch) return;
     var decoded = hash.length > fragmentStart.length ? decode(hash.slice(fragmentStart.length)) : { error: 'its #watch= holds no recording' };
     if (decoded.error) {
       page.setStatus(linkName + ': its recording is damaged: ' + decoded.error, true);

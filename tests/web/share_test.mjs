@@ -156,6 +156,18 @@ await runPageTest('share_test', async (t) => {
       t.check(line && line.text === expected, `${what}: the page says "${line && line.text}"`);
     }
     t.save(await fresh.screenshot(), 'share_damaged.png');
+
+    // A fragment of another kind is none of the page's; a link pasted into
+    // the address bar of the page that is open (only the fragment changes)
+    // plays at once.
+    await fresh.navigate('about:blank');
+    await fresh.navigate(`${t.site.url}#about`);
+    await waitFor('the page to judge #about', async () => (await fresh.evaluate('window.varnaPage && varnaPage.fragmentSeen')) === 'other', 60000);
+    const leftAlone = await fresh.evaluate('({status: document.getElementById("status").textContent, runs: varnaPage.runs})');
+    t.check(leftAlone.status === '' && leftAlone.runs === 0, `a fragment other than #watch= is left alone (${JSON.stringify(leftAlone)})`);
+    await fresh.evaluate(`location.hash = ${JSON.stringify('#watch=' + payload)}`);
+    const pasted = await waitFor('the pasted link to play', async () => fresh.evaluate('varnaPage.playback'), 30000).catch(() => null);
+    t.check(pasted !== null && pasted.name === 'Shared game', 'a link whose fragment replaces the open page\'s plays at once');
   } finally {
     await fresh.close();
   }
