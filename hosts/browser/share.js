@@ -48,7 +48,6 @@ window.varnaShare = (function () {
       if (text.length % 4 !== 0 || (text.length - padding) % 4 === 1) return { error: "its '=' padding is not what its length asks for" };
       text = text.slice(0, text.length - padding);
     }
-    if (text.length % 4 === 1) return { error: 'it stops one character into a group of four' };
     var bytes = new Uint8Array(Math.floor(text.length * 3 / 4));
     var bits = 0, held = 0, made = 0;
     for (var at = 0; at < text.length; at++) {
@@ -61,6 +60,8 @@ window.varnaShare = (function () {
         bytes[made++] = (bits >> held) & 0xff;
       }
     }
+    // Judged after the characters, so that a wrong one is named first.
+    if (text.length % 4 === 1) return { error: 'it stops one character into a group of four' };
     if ((bits & ((1 << held) - 1)) !== 0) return { error: 'its last character (' + text.length + ') has bits that belong to no byte' };
     return { bytes: bytes };
   }

@@ -74,10 +74,6 @@ std::string base64url(const std::vector<uint8_t>& bytes) {
 bool fromBase64url(std::string_view text, std::vector<uint8_t>& bytes, std::string& error) {
     bytes.clear();
     if (!withoutPadding(text, error)) return false;
-    if (text.size() % 4 == 1) {
-        error = "it stops one character into a group of four";
-        return false;
-    }
     bytes.reserve(text.size() * 3 / 4);
     uint32_t bits = 0;
     int held = 0;
@@ -93,6 +89,11 @@ bool fromBase64url(std::string_view text, std::vector<uint8_t>& bytes, std::stri
             held -= 8;
             bytes.push_back(static_cast<uint8_t>(bits >> held));
         }
+    }
+    // Judged after the characters, so that a wrong one is named first.
+    if (text.size() % 4 == 1) {
+        error = "it stops one character into a group of four";
+        return false;
     }
     if ((bits & ((1u << held) - 1)) != 0) {
         error = "its last character (" + std::to_string(text.size()) + ") has bits that belong to no byte";

@@ -125,6 +125,8 @@ TEST(WatchLink, EveryCharacterOutsideTheAlphabetIsNamedWhereItStands) {
 TEST(WatchLink, ALoneCharacterOrSpareBitsAreDamage) {
     EXPECT_EQ(decodeError("Zm9vY"), "it stops one character into a group of four");
     EXPECT_EQ(decodeError("Z"), "it stops one character into a group of four");
+    // A wrong character is named before the length is judged.
+    EXPECT_EQ(decodeError("Zm9v!"), "'!' (character 5) is not base64url");
     // "Zg" is "f"; "Zh" to "Zv" would be "f" too if the spare bits were
     // dropped, so one text is one byte string.
     EXPECT_EQ(decodeError("Zh"), "its last character (2) has bits that belong to no byte");

@@ -1,4 +1,5 @@
-// Games shared as links, in headless Chromium. A short game played from
+// Games shared as links, in headless Chromium. The page's base64url
+// against Node.js's, and its faults in the window's words. A short game played from
 // the keyboard to its farewell; "Share" beside "Save recording" puts a
 // link to the page on the clipboard, and says so. The link's recording,
 // decoded here (Node.js's own base64url), replays in the headless driver
@@ -52,8 +53,43 @@ await runPageTest('share_test', async (t) => {
   };
   const fragmentOf = (link) => link.slice(link.indexOf('#watch=') + 7);
 
-  // ---- a game, and its link ----
+  // ---- the page's base64url, against Node.js's ----
   await t.load();
+  const codec = await t.evaluate(`(() => {
+    const made = [];
+    let seed = 26;
+    for (let length = 0; length <= 300; length++) {
+      const bytes = new Uint8Array(length);
+      for (let i = 0; i < length; i++) bytes[i] = length === 256 ? i : (seed = (seed * 1103515245 + 12345) >>> 0) >>> 24;
+      const text = varnaShare.encode(bytes);
+      const back = varnaShare.decode(text), padded = varnaShare.decode(text + '='.repeat((4 - text.length % 4) % 4));
+      made.push({ bytes: Array.from(bytes), text, back: back.bytes && Array.from(back.bytes), padded: padded.bytes && Array.from(padded.bytes) });
+    }
+    return made;
+  })()`);
+  const codecWrong = codec.filter((c) => c.text !== Buffer.from(c.bytes).toString('base64url') ||
+    JSON.stringify(c.back) !== JSON.stringify(c.bytes) || JSON.stringify(c.padded) !== JSON.stringify(c.bytes));
+  t.check(codec.length === 301 && codecWrong.length === 0,
+    `the page's base64url is Node.js's, both ways, padded or not, for lengths 0 to 300 (wrong: ${codecWrong.map((c) => c.bytes.length).join(' ') || 'none'})`);
+  // Its faults in the window's words (tests/unit/watch_link_test.cpp).
+  const faults = [
+    ['Zg=', "its '=' padding is not what its length asks for"],
+    ['Zm9v==', "its '=' padding is not what its length asks for"],
+    ['Zg==Zg', "'=' (character 3) is not base64url"],
+    ['Zm9v+mFy', "'+' (character 5) is not base64url"],
+    ['Zm9v mFy', '0x20 (character 5) is not base64url'],
+    ['Zm9v\u00e9', '0xE9 (character 5) is not base64url'],
+    ['Zm9vY', 'it stops one character into a group of four'],
+    ['Zm9v!', "'!' (character 5) is not base64url"],
+    ['Zh', 'its last character (2) has bits that belong to no byte'],
+    ['Zm9', 'its last character (3) has bits that belong to no byte'],
+  ];
+  for (const [text, error] of faults) {
+    const got = await t.evaluate(`varnaShare.decode(${JSON.stringify(text)}).error`);
+    t.check(got === error, `the page refuses ${JSON.stringify(text)}: "${got}"`);
+  }
+
+  // ---- a game, and its link ----
   await t.browser.click(640, 480);
   t.check(await t.waitForMenu() !== null, 'the game starts at the menu');
   await t.press('Escape');
