@@ -89,48 +89,53 @@ TEST(WatchLink, EveryLengthGoesThereAndBack) {
     }
 }
 
-TEST(WatchLink, PaddingIsTakenOnlyWhole) {
-    const std::vector<std::string> bad = {"Zg=", "Zg===", "Zm8==", "Zm9v=", "Zm9v==", "=", "==", "Zm9vY==="};
-    for (const std::string& text : bad) {
-        EXPECT_EQ(decodeError(text).empty(), false) << text;
-    }
-    EXPECT_EQ(decodeError("Zg="), "its '=' padding is not what its length asks for");
-    // '=' anywhere but at the end is a character like any other outside
-    // the alphabet.
-    EXPECT_EQ(decodeError("Zg==Zg"), "'=' (character 3) is not base64url");
+TEST(WatchLink, EachFaultIsOneLineThatSaysWhatAndWhere) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        // Padding only whole: one or two '=' at the end, as the length asks.
+        {"Zg=", "its '=' padding is not what its length asks for"},
+        {"Zg===", "its '=' padding is not what its length asks for"},
+        {"Zm8==", "its '=' padding is not what its length asks for"},
+        {"Zm9v=", "its '=' padding is not what its length asks for"},
+        {"Zm9v==", "its '=' padding is not what its length asks for"},
+        {"=", "its '=' padding is not what its length asks for"},
+        {"==", "its '=' padding is not what its length asks for"},
+        // '=' anywhere else is a character like any other outside the
+        // alphabet.
+        {"Zg==Zg", "'=' (character 3) is not base64url"},
+        {"Zm9vY===", "'=' (character 6) is not base64url"},
+        // Printable characters as themselves; control characters and
+        // UTF-8's bytes by their code, so no error line carries them to a
+        // terminal.
+        {"Zm9v+mFy", "'+' (character 5) is not base64url"},
+        {"Zm9v/mFy", "'/' (character 5) is not base64url"},
+        {"Zm9v mFy", "0x20 (character 5) is not base64url"},
+        {"Zm9v\x1b[2J", "0x1B (character 5) is not base64url"},
+        {"Zm9v\xc3\xa9", "0xC3 (character 5) is not base64url"},
+        // A lone last character; a wrong character is named before the
+        // length is judged.
+        {"Zm9vY", "it stops one character into a group of four"},
+        {"Z", "it stops one character into a group of four"},
+        {"Zm9v!", "'!' (character 5) is not base64url"},
+        // Spare bits: "Zg" is "f"; "Zh" to "Zv" would be "f" too if they
+        // were dropped, so one text is one byte string.
+        {"Zh", "its last character (2) has bits that belong to no byte"},
+        {"Zm9", "its last character (3) has bits that belong to no byte"},
+    };
+    for (const auto& [text, error] : cases) EXPECT_EQ(decodeError(text), error) << text;
 }
 
-TEST(WatchLink, EveryCharacterOutsideTheAlphabetIsNamedWhereItStands) {
+TEST(WatchLink, EveryCharacterOutsideTheAlphabetIsRefused) {
     int refused = 0;
     for (int c = 0; c < 256; ++c) {
         const char ch = static_cast<char>(c);
         const bool inAlphabet = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
                                 ch == '-' || ch == '_';
         if (inAlphabet || ch == '=') continue;
-        const std::string text = std::string("Zm9v") + ch + "mFy";
-        const std::string error = decodeError(text);
+        const std::string error = decodeError(std::string("Zm9v") + ch + "mFy");
         EXPECT_NE(error.find("(character 5) is not base64url"), std::string::npos) << c << ": " << error;
         ++refused;
     }
     EXPECT_EQ(refused, 256 - 64 - 1);
-    // Printable ones as themselves; control characters and UTF-8's bytes
-    // by their code, so that no error line carries them to a terminal.
-    EXPECT_EQ(decodeError("Zm9v+mFy"), "'+' (character 5) is not base64url");
-    EXPECT_EQ(decodeError("Zm9v/mFy"), "'/' (character 5) is not base64url");
-    EXPECT_EQ(decodeError("Zm9v mFy"), "0x20 (character 5) is not base64url");
-    EXPECT_EQ(decodeError("Zm9v\x1b[2J"), "0x1B (character 5) is not base64url");
-    EXPECT_EQ(decodeError("Zm9v\xc3\xa9"), "0xC3 (character 5) is not base64url");
-}
-
-TEST(WatchLink, ALoneCharacterOrSpareBitsAreDamage) {
-    EXPECT_EQ(decodeError("Zm9vY"), "it stops one character into a group of four");
-    EXPECT_EQ(decodeError("Z"), "it stops one character into a group of four");
-    // A wrong character is named before the length is judged.
-    EXPECT_EQ(decodeError("Zm9v!"), "'!' (character 5) is not base64url");
-    // "Zg" is "f"; "Zh" to "Zv" would be "f" too if the spare bits were
-    // dropped, so one text is one byte string.
-    EXPECT_EQ(decodeError("Zh"), "its last character (2) has bits that belong to no byte");
-    EXPECT_EQ(decodeError("Zm9"), "its last character (3) has bits that belong to no byte");
 }
 
 TEST(WatchLink, TheFormDecidesWhatIsALink) {
