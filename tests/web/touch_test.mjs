@@ -8,7 +8,7 @@
 // reaches the game's menu.
 //
 // usage: node touch_test.mjs --site DIR --data DIR --chromium PATH --out DIR
-import { count, runPageTest, sleep, waitFor } from './harness.mjs';
+import { count, hex, pixel, runPageTest, sleep, total, waitFor } from './harness.mjs';
 
 const upright = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true, touch: true };
 const lying = { width: 844, height: 390, deviceScaleFactor: 3, mobile: true, touch: true };
@@ -105,7 +105,7 @@ await runPageTest('touch_test', async (t) => {
   const padButtons = [...await buttonsOf('#pad-move'), ...await buttonsOf('#pad-play')];
   const padFits = padButtons.every((b) => inside(b, 390, 844) && b.w >= 44 && b.h >= 44 && apart(b, canvas)) &&
     padButtons.every((a, i) => padButtons.every((b, j) => i === j || apart(a, b)));
-  t.check(padFits && padButtons.length === 16, `the 16 controls of play fit, apart, at least 44 px: ` +
+  t.check(padFits && padButtons.length === 17, `the 17 controls of play fit, apart, at least 44 px: ` +
     padButtons.map((b) => `${b.s} ${b.w.toFixed(0)}x${b.h.toFixed(0)}`).join(', '));
 
   // A touch on the pad moves the cursor block one cell. Should the game
@@ -135,6 +135,40 @@ await runPageTest('touch_test', async (t) => {
   }
   t.save(await t.wholePage(), 'touch_moved.png');
   t.check(moved !== null, `a touch on the pad moves the block one cell:${tried}`);
+
+  // Pause by touch, then Resume, the pause's only button: Space, which ends
+  // the pause and does nothing else, so the board and the block come back
+  // as they were (the board is drawn again at the next tick).
+  const cellsOf = (shot) => {
+    const cells = [];
+    for (let row = 1; row <= 8; row++) for (let col = 1; col <= 8; col++) {
+      cells.push(hex(pixel(shot, ...t.graphicsPoint(45 * col + 5, 45 * row + 22, shot.area))));
+    }
+    return cells.join(' ') + ' cursor ' + JSON.stringify(t.cursorCells(shot));
+  };
+  const boardBefore = await t.screenshot();
+  const cellsBefore = cellsOf(boardBefore);
+  const turnsAtPause = turns(boardBefore);
+  await tap('#pad-play button[data-code="KeyD"]');
+  const blackShare = (shot) => {
+    const colours = t.graphicsColours(shot, 45, 45, 405, 405, 8);
+    return count(colours, '#000000') / total(colours);
+  };
+  t.check(blackShare(boardBefore) < 0.7, `the board is mostly not black before the pause (${blackShare(boardBefore).toFixed(2)})`);
+  const paused = await t.waitForScreen('the pause (the board cleared)', (shot) => blackShare(shot) > 0.9);
+  const shownInPause = await t.evaluate(`[...document.querySelectorAll('#pad button')].filter((e) => e.getClientRects().length > 0)
+    .map((e) => { const r = e.getBoundingClientRect(); return {s: e.textContent, w: r.width, h: r.height}; })`);
+  t.save(await t.wholePage(), 'touch_paused.png');
+  t.check(paused !== null && shownInPause.length === 1 && shownInPause[0].s === 'Resume' && shownInPause[0].w >= 200 &&
+    shownInPause[0].h >= 100, `in the pause the one button is a big Resume: ${JSON.stringify(shownInPause)}`);
+  await tap('#pad-play .resume');
+  const resumed = await t.waitForScreen('the board back after Resume', (shot) => cellsOf(shot) === cellsBefore);
+  const controlsBack = await t.evaluate(`[...document.querySelectorAll('#pad-move button, #pad-play button')]
+    .filter((e) => e.getClientRects().length > 0).length`);
+  t.save(resumed || await t.wholePage(), 'touch_resumed.png');
+  t.check(resumed !== null && turns(resumed) === turnsAtPause && controlsBack === 17,
+    `Resume ends the pause and nothing else: the board, the block and the turns as before, the 17 controls back ` +
+    `(${resumed ? 'same board' : cellsOf(await t.screenshot()) + ' not ' + cellsBefore})`);
 
   // No scrolling, zooming or selecting under the fingers: a swipe, a
   // spread of two fingers and a long press leave the page as it was.
