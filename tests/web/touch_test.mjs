@@ -13,9 +13,26 @@ import { count, hex, pixel, runPageTest, sleep, total, waitFor } from './harness
 const upright = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true, touch: true };
 const lying = { width: 844, height: 390, deviceScaleFactor: 3, mobile: true, touch: true };
 
+// The page's listeners for gamepads, counted as they come and go.
+const countPadListeners = `window.varnaPadListeners = 0;
+  const add = EventTarget.prototype.addEventListener, remove = EventTarget.prototype.removeEventListener;
+  EventTarget.prototype.addEventListener = function (type, ...rest) {
+    if (this === window && type === 'gamepadconnected') varnaPadListeners++;
+    return add.call(this, type, ...rest);
+  };
+  EventTarget.prototype.removeEventListener = function (type, ...rest) {
+    if (this === window && type === 'gamepadconnected') varnaPadListeners--;
+    return remove.call(this, type, ...rest);
+  };`;
+
 await runPageTest('touch_test', async (t) => {
   await t.emulate(upright);
+  await t.browser.send('Page.addScriptToEvaluateOnNewDocument', { source: countPadListeners });
   await t.load();
+  const words = await t.evaluate('[document.getElementById("start").textContent, ' +
+    '[...document.querySelectorAll("#start-hint span")].filter((e) => e.getClientRects().length > 0).map((e) => e.textContent).join("")]');
+  t.check(words[0] === 'Tap to start' && /tapping the controls/.test(words[1]) && !/keyboard|F1|Esc/.test(words[1]),
+    `a touch screen is told to tap: "${words[0]}", "${words[1]}"`);
 
   const tap = async (selector) => {
     const at = await t.browser.centreOf(selector);
@@ -170,6 +187,24 @@ await runPageTest('touch_test', async (t) => {
     `Resume ends the pause and nothing else: the board, the block and the turns as before, the 17 controls back ` +
     `(${resumed ? 'same board' : cellsOf(await t.screenshot()) + ' not ' + cellsBefore})`);
 
+  // A touch-first screen listens for no pad while the game runs until the
+  // player turns the gamepad on in the "Gamepad" panel, and then does.
+  t.check(await t.evaluate('varnaPadListeners') === 0 && await t.evaluate('varnaPage.padsListened') === false,
+    `in play on a phone the page listens for no gamepad (${await t.evaluate('varnaPadListeners')} listeners)`);
+  await tap('#gamepad summary');
+  await tap('#gamepad-switch');
+  const turnedOn = await waitFor('the page to listen for pads', async () => (await t.evaluate('varnaPadListeners')) === 1, 5000)
+    .catch(() => false);
+  const switchState = await t.evaluate('[document.getElementById("gamepad-switch").getAttribute("aria-pressed"), ' +
+    'localStorage.getItem("varnastelle-gamepad")]');
+  t.save(await t.wholePage(), 'touch_gamepad_on.png');
+  t.check(turnedOn && switchState.join() === 'true,on',
+    `turned on, the page listens for a pad in the game that runs, and keeps the choice (${switchState})`);
+  await tap('#gamepad-switch');
+  await tap('#gamepad summary');
+  t.check(await t.evaluate('varnaPadListeners') === 0 && await t.evaluate('localStorage.getItem("varnastelle-gamepad")') === 'off',
+    'turned off again, it stops listening');
+
   // No scrolling, zooming or selecting under the fingers: a swipe, a
   // spread of two fingers and a long press leave the page as it was.
   const send = (type, touchPoints) => t.browser.send('Input.dispatchTouchEvent', { type, touchPoints });
@@ -242,4 +277,14 @@ await runPageTest('touch_test', async (t) => {
   t.check(notice !== null, 'the path typed into the field reached the game: it finds no data there');
   await tap('#pad-text button[data-code="Enter"]');
   await waitFor('the end of the second game', async () => (await t.state()) === 'ended', 30000);
+
+  // The choice is remembered: turned on, it holds after a reload, and the
+  // next game listens.
+  await t.evaluate('localStorage.setItem("varnastelle-gamepad", "on")');
+  await t.load();
+  await tap('#overlay');
+  await t.readArea();
+  await t.waitForMenu('the menu after the reload');
+  t.check(await t.evaluate('varnaPage.padsListened') === true && await t.evaluate('varnaPadListeners') === 1,
+    `after a reload the gamepad is still on and the game listens (${await t.evaluate('varnaPadListeners')} listeners)`);
 }, { width: 390, height: 844 });
