@@ -99,7 +99,8 @@ async function oneRound(round) {
   await browser.navigate(site.url);
   await waitFor('the page to load the game', async () =>
     (await browser.evaluate('window.varnaPage && varnaPage.state')) === 'ready', 60000);
-  await browser.click(width / 2, height / 2);
+  // The start overlay covers the stage (on a phone, above the controls).
+  await browser.click(...(await browser.centreOf('#overlay')));
   await waitFor('the settings menu', async () => (await screenHeight()) === 400 && (await presents()) > 0, 30000);
   await measure(round, 'menu, cursor blinking');
 
