@@ -13,7 +13,10 @@
 // afresh each time) and the summary gives each state's median.
 //
 // usage: node bench/measure_web.mjs --site DIR [--chromium PATH] [--seconds 15]
-//        [--settle 3] [--rounds 1] [--width 1920 --height 969] [--out DIR] [--json FILE]
+//        [--settle 3] [--rounds 1] [--width 1920 --height 969] [--phone] [--out DIR] [--json FILE]
+// --phone: the phone profile of the page tests (390x844 CSS pixels, three
+// device pixels each, touch, a coarse pointer), where the page listens for
+// no gamepad until the player turns it on.
 // (Node.js 18 or later, no npm packages; Linux, for /proc.)
 // The site comes from scripts/build-web.sh (build-web/site). It also
 // measures an older page, which counts neither paints nor sleeps: its
@@ -23,7 +26,14 @@ import path from 'node:path';
 import { cpuShare, launchChromium, serveSite, sleep, waitFor } from '../tests/web/chromium.mjs';
 
 const args = { chromium: 'chromium', seconds: '15', settle: '3', rounds: '1', width: '1920', height: '969' };
-for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+for (let i = 2; i < process.argv.length; i += 2) {
+  if (process.argv[i] === '--phone') {
+    Object.assign(args, { phone: true, width: '390', height: '844' });
+    i--;
+  } else {
+    args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+  }
+}
 if (!args.site) {
   console.error('usage: node bench/measure_web.mjs --site DIR [--chromium PATH] [--seconds 15] [--settle 3] ' +
     '[--rounds 1] [--out DIR] [--json FILE]');
@@ -89,7 +99,8 @@ async function oneRound(round) {
   await browser.navigate(site.url);
   await waitFor('the page to load the game', async () =>
     (await browser.evaluate('window.varnaPage && varnaPage.state')) === 'ready', 60000);
-  await browser.click(width / 2, height / 2);
+  // The start overlay covers the stage (on a phone, above the controls).
+  await browser.click(...(await browser.centreOf('#overlay')));
   await waitFor('the settings menu', async () => (await screenHeight()) === 400 && (await presents()) > 0, 30000);
   await measure(round, 'menu, cursor blinking');
 
@@ -117,8 +128,8 @@ async function oneRound(round) {
 
 try {
   console.log(`browser: ${browser.version}, Node.js ${process.version}, viewport ${width}x${height}, ` +
-    `${seconds} s a state, ${rounds} round(s)`);
-  await browser.emulate({ width, height });
+    `${seconds} s a state, ${rounds} round(s)${args.phone ? ', the phone profile' : ''}`);
+  await browser.emulate(args.phone ? { width, height, deviceScaleFactor: 3, mobile: true, touch: true } : { width, height });
   for (let round = 1; round <= rounds; round++) await oneRound(round);
 } catch (error) {
   console.error(`measure_web: ${error.message}`);

@@ -59,6 +59,8 @@ mergeInto(LibraryManager.library, {
     };
     var listening = false;
     Module.varnaListenForPads = function(on) {
+      // Not where the player has not turned the pad on (pad_choice.js).
+      if (on && Module.varnaPadsAllowed && !Module.varnaPadsAllowed()) on = false;
       if (on === listening) return;
       listening = on;
       if (on) {

@@ -233,6 +233,7 @@ window.varnaPage = varnaPage;
     setStatus('');
     if (document.activeElement && document.activeElement.blur) document.activeElement.blur();
     if (recordings) recordings.starting(args);
+    document.body.classList.remove('paused');
     showControlsFor(varnaPage.screenHeight);  // the next game opens on the screen the last one closed on
     if (Module.varnaListenForPads) Module.varnaListenForPads(true);
     Module.callMain(args);
@@ -310,8 +311,10 @@ window.varnaPage = varnaPage;
     varnaPage.touch = on;
     document.body.classList.toggle('touch', on);
     pad.hidden = !on;
+    if (varnaPage.state === 'ready') startButton.textContent = startWords();
     layout();
   }
+  function startWords() { return varnaPage.touch ? 'Tap to start' : 'Click to start'; }
   var coarse = window.matchMedia ? window.matchMedia('(pointer: coarse)') : null;
   if (coarse && coarse.matches) setTouch(true);
   window.addEventListener('touchstart', function () { setTouch(true); }, { capture: true, passive: true });
@@ -342,7 +345,11 @@ window.varnaPage = varnaPage;
     if (held) held.classList.remove('down');
     held = null;
   }
+  // Pause (D) leaves one big button, Resume: Space, which ends the pause
+  // and does nothing else in play (the play loop handles the key that ends
+  // the pause, so any other would act too). Any button brings the rest back.
   function pressButton(button) {
+    document.body.classList.toggle('paused', button.dataset.code === 'KeyD');
     sendKey(button.dataset.code, button.dataset.key);
   }
   pad.addEventListener('pointerdown', function (event) {
@@ -430,7 +437,7 @@ window.varnaPage = varnaPage;
       varnaPage.state = 'ready';
       varnaPage.readyMs = performance.now();
       startButton.disabled = false;
-      startButton.textContent = 'Click to start';
+      startButton.textContent = startWords();
       layout();
     },
     onAbort: function (what) {

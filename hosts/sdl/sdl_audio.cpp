@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "hosts/sdl/sdl_alsa_quiet.h"
 #include "hosts/sdl/sdl_trace.h"
 
 namespace {
@@ -37,6 +38,7 @@ void SdlSpeaker::close() {
 bool SdlSpeaker::open() {
     if (tried) return available;
     tried = true;
+    quietAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec wanted{};
     wanted.freq = sampleRate;

@@ -1,5 +1,6 @@
 #include "hosts/sdl/sdl_playback.h"
 
+#include "hosts/middle/playback_words.h"
 #include "hosts/sdl/sdl_clock.h"
 
 SdlPlaybackViewer::SdlPlaybackViewer(SdlHost& window) : window_(window) { window_.keysToPlayback(true); }
@@ -33,4 +34,9 @@ void SdlPlaybackViewer::steerByKeys() {
                 break;
         }
     }
+}
+
+// A playback looks like a game: the title tells the two apart.
+void SdlPlaybackViewer::paceChanged(const PlaybackPace& pace) {
+    SDL_SetWindowTitle(window_.sdlWindow(), ("Varnastelle - " + playbackStatusText(pace)).c_str());
 }

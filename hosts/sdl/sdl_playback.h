@@ -2,7 +2,8 @@
 // paced_playback): the window shows what the game draws and sounds its
 // tones. The keyboard never reaches the game; its keys steer the playback
 // (hosts/middle/playback_keys.h: Space pauses and resumes, + and - change
-// the speed, Esc stops).
+// the speed, Esc stops), and the window's title says that it is a playback,
+// at what speed, and whether it is paused.
 #pragma once
 
 #include "hosts/middle/paced_playback.h"
@@ -22,6 +23,7 @@ public:
     void showAndWait(int) override;
     void delay(int delay_ms) override;
     void speaker(int frequency_hz) override { window_.speaker(frequency_hz); }
+    void paceChanged(const PlaybackPace& pace) override;
 
 private:
     void steerByKeys();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "hosts/middle/message_lines.h"
 #include "hosts/sdl/sdl_trace.h"
 #include "machine/graphics.h"
 
@@ -137,6 +138,10 @@ bool SdlWindow::checkSizeIfDue(Clock::time_point now) {
     return true;
 }
 
+// The game's message is one line. A box too narrow for it (Windows') breaks
+// it where its toolkit may, inside a path too, at a backslash: broken at
+// blanks here into lines no box wraps, a path stays on one line.
 void SdlWindow::showError(const std::string& message) const {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Varnastelle", message.c_str(), window);
+    constexpr std::size_t boxColumns = 48;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Varnastelle", messageInLines(message, boxColumns).c_str(), window);
 }

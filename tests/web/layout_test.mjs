@@ -4,8 +4,8 @@
 // its bar, centred, its pixels the display's own, and the board shows its
 // colours there in graphics mode as the text shows in text mode; full
 // screen is entered and left with the bar's button, and in it Esc reaches
-// the game; in narrow windows (600 and 360 px) the key hint and the buttons
-// fit.
+// the game; the key hint is whole there in play, and in narrow windows
+// (600 and 360 px) the key hint and the buttons fit.
 //
 // usage: node layout_test.mjs --site DIR --data DIR --chromium PATH --out DIR
 import { count, runPageTest, sleep, waitFor } from './harness.mjs';
@@ -72,6 +72,12 @@ await runPageTest('layout_test', async (t) => {
     t.save(shot, name);
     const wrong = t.boardMismatches(shot, level);
     t.check(wrong.length === 0, `${what}: the board shows LEV0.dat's colours${wrong.length ? ': ' + wrong.slice(0, 4).join('; ') : ''}`);
+    // The key hint in play, beside the bar's buttons: whole, not cut.
+    const hint = await t.evaluate(`(() => { const keys = document.getElementById('keys');
+      return { text: [...keys.children].filter((e) => getComputedStyle(e).display !== 'none').map((e) => e.textContent).join(''),
+        width: keys.clientWidth, needs: keys.scrollWidth }; })()`);
+    t.check(hint.text.includes('F1 help') && hint.needs <= hint.width + 1,
+      `${what}: the key hint "${hint.text}" is whole (${hint.needs} of ${hint.width} px)`);
   }
 
   // Full screen from the bar's button; in it Esc is the game's: it quits,

@@ -8,14 +8,31 @@
 // reaches the game's menu.
 //
 // usage: node touch_test.mjs --site DIR --data DIR --chromium PATH --out DIR
-import { count, runPageTest, sleep, waitFor } from './harness.mjs';
+import { count, hex, pixel, runPageTest, sleep, total, waitFor } from './harness.mjs';
 
 const upright = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true, touch: true };
 const lying = { width: 844, height: 390, deviceScaleFactor: 3, mobile: true, touch: true };
 
+// The page's listeners for gamepads, counted as they come and go.
+const countPadListeners = `window.varnaPadListeners = 0;
+  const add = EventTarget.prototype.addEventListener, remove = EventTarget.prototype.removeEventListener;
+  EventTarget.prototype.addEventListener = function (type, ...rest) {
+    if (this === window && type === 'gamepadconnected') varnaPadListeners++;
+    return add.call(this, type, ...rest);
+  };
+  EventTarget.prototype.removeEventListener = function (type, ...rest) {
+    if (this === window && type === 'gamepadconnected') varnaPadListeners--;
+    return remove.call(this, type, ...rest);
+  };`;
+
 await runPageTest('touch_test', async (t) => {
   await t.emulate(upright);
+  await t.browser.send('Page.addScriptToEvaluateOnNewDocument', { source: countPadListeners });
   await t.load();
+  const words = await t.evaluate('[document.getElementById("start").textContent, ' +
+    '[...document.querySelectorAll("#start-hint span")].filter((e) => e.getClientRects().length > 0).map((e) => e.textContent).join("")]');
+  t.check(words[0] === 'Tap to start' && /tapping the controls/.test(words[1]) && !/keyboard|F1|Esc/.test(words[1]),
+    `a touch screen is told to tap: "${words[0]}", "${words[1]}"`);
 
   const tap = async (selector) => {
     const at = await t.browser.centreOf(selector);
@@ -105,7 +122,7 @@ await runPageTest('touch_test', async (t) => {
   const padButtons = [...await buttonsOf('#pad-move'), ...await buttonsOf('#pad-play')];
   const padFits = padButtons.every((b) => inside(b, 390, 844) && b.w >= 44 && b.h >= 44 && apart(b, canvas)) &&
     padButtons.every((a, i) => padButtons.every((b, j) => i === j || apart(a, b)));
-  t.check(padFits && padButtons.length === 16, `the 16 controls of play fit, apart, at least 44 px: ` +
+  t.check(padFits && padButtons.length === 17, `the 17 controls of play fit, apart, at least 44 px: ` +
     padButtons.map((b) => `${b.s} ${b.w.toFixed(0)}x${b.h.toFixed(0)}`).join(', '));
 
   // A touch on the pad moves the cursor block one cell. Should the game
@@ -135,6 +152,58 @@ await runPageTest('touch_test', async (t) => {
   }
   t.save(await t.wholePage(), 'touch_moved.png');
   t.check(moved !== null, `a touch on the pad moves the block one cell:${tried}`);
+
+  // Pause by touch, then Resume, the pause's only button: Space, which ends
+  // the pause and does nothing else, so the board and the block come back
+  // as they were (the board is drawn again at the next tick).
+  const cellsOf = (shot) => {
+    const cells = [];
+    for (let row = 1; row <= 8; row++) for (let col = 1; col <= 8; col++) {
+      cells.push(hex(pixel(shot, ...t.graphicsPoint(45 * col + 5, 45 * row + 22, shot.area))));
+    }
+    return cells.join(' ') + ' cursor ' + JSON.stringify(t.cursorCells(shot));
+  };
+  const boardBefore = await t.screenshot();
+  const cellsBefore = cellsOf(boardBefore);
+  const turnsAtPause = turns(boardBefore);
+  await tap('#pad-play button[data-code="KeyD"]');
+  const blackShare = (shot) => {
+    const colours = t.graphicsColours(shot, 45, 45, 405, 405, 8);
+    return count(colours, '#000000') / total(colours);
+  };
+  t.check(blackShare(boardBefore) < 0.7, `the board is mostly not black before the pause (${blackShare(boardBefore).toFixed(2)})`);
+  const paused = await t.waitForScreen('the pause (the board cleared)', (shot) => blackShare(shot) > 0.9);
+  const shownInPause = await t.evaluate(`[...document.querySelectorAll('#pad button')].filter((e) => e.getClientRects().length > 0)
+    .map((e) => { const r = e.getBoundingClientRect(); return {s: e.textContent, w: r.width, h: r.height}; })`);
+  t.save(await t.wholePage(), 'touch_paused.png');
+  t.check(paused !== null && shownInPause.length === 1 && shownInPause[0].s === 'Resume' && shownInPause[0].w >= 200 &&
+    shownInPause[0].h >= 100, `in the pause the one button is a big Resume: ${JSON.stringify(shownInPause)}`);
+  await tap('#pad-play .resume');
+  const resumed = await t.waitForScreen('the board back after Resume', (shot) => cellsOf(shot) === cellsBefore);
+  const controlsBack = await t.evaluate(`[...document.querySelectorAll('#pad-move button, #pad-play button')]
+    .filter((e) => e.getClientRects().length > 0).length`);
+  t.save(resumed || await t.wholePage(), 'touch_resumed.png');
+  t.check(resumed !== null && turns(resumed) === turnsAtPause && controlsBack === 17,
+    `Resume ends the pause and nothing else: the board, the block and the turns as before, the 17 controls back ` +
+    `(${resumed ? 'same board' : cellsOf(await t.screenshot()) + ' not ' + cellsBefore})`);
+
+  // A touch-first screen listens for no pad while the game runs until the
+  // player turns the gamepad on in the "Gamepad" panel, and then does.
+  t.check(await t.evaluate('varnaPadListeners') === 0 && await t.evaluate('varnaPage.padsListened') === false,
+    `in play on a phone the page listens for no gamepad (${await t.evaluate('varnaPadListeners')} listeners)`);
+  await tap('#gamepad summary');
+  await tap('#gamepad-switch');
+  const turnedOn = await waitFor('the page to listen for pads', async () => (await t.evaluate('varnaPadListeners')) === 1, 5000)
+    .catch(() => false);
+  const switchState = await t.evaluate('[document.getElementById("gamepad-switch").getAttribute("aria-pressed"), ' +
+    'localStorage.getItem("varnastelle-gamepad")]');
+  t.save(await t.wholePage(), 'touch_gamepad_on.png');
+  t.check(turnedOn && switchState.join() === 'true,on',
+    `turned on, the page listens for a pad in the game that runs, and keeps the choice (${switchState})`);
+  await tap('#gamepad-switch');
+  await tap('#gamepad summary');
+  t.check(await t.evaluate('varnaPadListeners') === 0 && await t.evaluate('localStorage.getItem("varnastelle-gamepad")') === 'off',
+    'turned off again, it stops listening');
 
   // No scrolling, zooming or selecting under the fingers: a swipe, a
   // spread of two fingers and a long press leave the page as it was.
@@ -208,4 +277,14 @@ await runPageTest('touch_test', async (t) => {
   t.check(notice !== null, 'the path typed into the field reached the game: it finds no data there');
   await tap('#pad-text button[data-code="Enter"]');
   await waitFor('the end of the second game', async () => (await t.state()) === 'ended', 30000);
+
+  // The choice is remembered: turned on, it holds after a reload, and the
+  // next game listens.
+  await t.evaluate('localStorage.setItem("varnastelle-gamepad", "on")');
+  await t.load();
+  await tap('#overlay');
+  await t.readArea();
+  await t.waitForMenu('the menu after the reload');
+  t.check(await t.evaluate('varnaPage.padsListened') === true && await t.evaluate('varnaPadListeners') === 1,
+    `after a reload the gamepad is still on and the game listens (${await t.evaluate('varnaPadListeners')} listeners)`);
 }, { width: 390, height: 844 });

@@ -105,13 +105,22 @@ fi
 # playback shows that help as long before it closes the window too: it is
 # paused as soon as a shot shows a text screen, so that what is looked at
 # stays on screen.
-start_game --drive-c "$drive" --play "$work/help.rec"
+# The title says it is a playback, at what speed, and when it is paused.
+WINDOW_TITLE='^Varnastelle - playback' start_game --drive-c "$drive" --play "$work/help.rec"
+title_is() { [ "$(timeout 5 xdotool getwindowname "$WIN")" = "Varnastelle - $1" ]; }
+retry 50 title_is "playback at 1×" || fail "the playback's title: $(timeout 5 xdotool getwindowname "$WIN")"
 retry 150 in_play replay-play || fail "the playback did not reach the board"
 # Paused (Space), so that the board stays while it is looked at.
 xdotool key space F12
+retry 50 title_is "playback at 1×, paused" || fail "the paused playback's title: $(timeout 5 xdotool getwindowname "$WIN")"
+xdotool key plus
+retry 50 title_is "playback at 2×, paused" || fail "the title after +: $(timeout 5 xdotool getwindowname "$WIN")"
+xdotool key minus
+retry 50 title_is "playback at 1×, paused" || fail "the title after -: $(timeout 5 xdotool getwindowname "$WIN")"
 marked() { shoot replay-marks && marks_sharp replay-marks >/dev/null; }
 retry 150 marked || fail "F12 in the playback put no marks on the board"
 xdotool key space
+retry 50 title_is "playback at 1×" || fail "the resumed playback's title: $(timeout 5 xdotool getwindowname "$WIN")"
 deadline=$(( SECONDS + 200 ))
 until in_text replay-help; do
     [ "$SECONDS" -lt "$deadline" ] || fail "the playback showed no text screen in 200 s"

@@ -75,18 +75,22 @@ start_xvfb() {
 }
 
 # start_game [OPTION]... : the game with dummy audio (unless AUDIO_DRIVER is
-# set), waits for its window and gives it the keyboard focus. Its home is a
-# folder of the test's own, and XDG_CONFIG_HOME is GAME_CONFIG_HOME (unset:
-# empty, so that the window's settings live in that home's .config).
+# set; "system": SDL_AUDIODRIVER unset, SDL's own choice), waits for its
+# window (titled WINDOW_TITLE, a regular expression, else "Varnastelle") and
+# gives it the keyboard focus. Its home is a folder of the test's own, and
+# XDG_CONFIG_HOME is GAME_CONFIG_HOME (unset: empty, so that the window's
+# settings live in that home's .config).
 start_game() {
     mkdir -p "$work/home"
-    (cd "$work" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER="${AUDIO_DRIVER:-dummy}" HOME="$work/home" \
+    local audio=(SDL_AUDIODRIVER="${AUDIO_DRIVER:-dummy}")
+    [ "${AUDIO_DRIVER:-}" = system ] && audio=(-u SDL_AUDIODRIVER)
+    (cd "$work" && exec env "${audio[@]}" SDL_VIDEODRIVER=x11 HOME="$work/home" \
         XDG_CONFIG_HOME="${GAME_CONFIG_HOME:-}" "$VARNASTELLE" "$@" >"$work/stdout" 2>"$work/stderr") &
     game_pid=$!
     # This game's own window: one of a game started before may still be
     # going away on a loaded machine.
-    WIN=$(timeout 15 xdotool search --sync --pid "$game_pid" --name '^Varnastelle$' | head -1) || true
-    [ -n "$WIN" ] || fail "no window titled Varnastelle"
+    WIN=$(timeout 15 xdotool search --sync --pid "$game_pid" --name "${WINDOW_TITLE:-^Varnastelle\$}" | head -1) || true
+    [ -n "$WIN" ] || fail "no window titled ${WINDOW_TITLE:-Varnastelle}"
     # Under a window manager the window can be found before it is mapped,
     # and focusing it then fails (BadMatch): try until it takes, for as
     # long as a loaded machine may take to map it.
