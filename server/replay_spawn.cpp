@@ -10,8 +10,6 @@
 #include <cerrno>
 #include <chrono>
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;

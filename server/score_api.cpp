@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/client_address.h"
+#include "server/multipart_form.h"
 
 namespace {
 
@@ -14,46 +15,54 @@ void answer(httplib::Response& response, const Answer& what) {
     response.set_content(what.json, "application/json");
 }
 
-// The form's fields as they arrive; false when the body came too slowly,
-// was too large or was cut off. A field given twice counts as the last.
-bool readForm(const httplib::ContentReader& reader, Clock::time_point deadline, SubmissionFields& fields) {
-    std::string* into = nullptr;
-    std::string ignored;
-    const auto onPart = [&](const httplib::MultipartFormData& part) {
-        std::optional<std::string>* field = part.name == "recording" ? &fields.recording
-                                            : part.name == "name"    ? &fields.name
-                                            : part.name == "key"     ? &fields.key
-                                                                     : nullptr;
-        if (field == nullptr) {
-            into = &ignored;
-        } else {
-            *field = std::string();
-            into = &**field;
-        }
+// The body as it arrives; false when it came too slowly, was too large
+// or was cut off.
+bool readBody(const httplib::ContentReader& reader, Clock::time_point deadline, std::string& body) {
+    return reader([&](const char* data, size_t length) {
+        body.append(data, length);
         return Clock::now() < deadline;
-    };
-    const auto onData = [&](const char* data, size_t length) {
-        if (into != nullptr) into->append(data, length);
-        if (into == &ignored) ignored.clear();
-        return Clock::now() < deadline;
-    };
-    return reader(onPart, onData);
+    });
+}
+
+std::optional<std::string> field(const std::map<std::string, std::string>& fields, const char* name) {
+    const auto found = fields.find(name);
+    return found == fields.end() ? std::nullopt : std::optional<std::string>(found->second);
+}
+
+// cpp-httplib 0.11 hands a multipart body to a route only through its own
+// parser, which calls back once a part's headers have come whole: a
+// deadline checked there would wait on the client. So a submission's type
+// is set aside before routing, the route gets the body raw, chunk by
+// chunk, and reads the form itself (server/multipart_form.h). The request
+// is the server's own, not const: only the reference to it is.
+constexpr const char* formTypeHeader = "X-Varnastelle-Form-Type";
+
+httplib::Server::HandlerResponse setFormTypeAside(const httplib::Request& request, httplib::Response&) {
+    if (request.method == "POST" && request.path == "/api/scores") {
+        auto& headers = const_cast<httplib::Headers&>(request.headers);
+        const std::string type = request.get_header_value("Content-Type");
+        headers.erase(formTypeHeader);
+        headers.erase("Content-Type");
+        headers.emplace(formTypeHeader, type);
+        headers.emplace("Content-Type", "application/octet-stream");
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
 }
 
 void postScore(const ScoreApi& api, const httplib::Request& request, httplib::Response& response,
                const httplib::ContentReader& reader) {
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(api.options.bodySeconds);
-    if (!request.is_multipart_form_data()) {
-        reader([&](const char*, size_t) { return Clock::now() < deadline; });
-        return answer(response, errorAnswer(400, "a submission is multipart/form-data"));
-    }
-    SubmissionFields fields;
-    if (!readForm(reader, deadline, fields)) {
+    std::string body;
+    if (!readBody(reader, deadline, body)) {
         response.set_header("Connection", "close");
         if (response.status == 413) return answer(response, errorAnswer(413, "the body is over 4 MiB"));
         if (Clock::now() >= deadline) return answer(response, errorAnswer(408, "the body came too slowly"));
-        return answer(response, errorAnswer(400, "the form could not be read"));
+        return answer(response, errorAnswer(400, "the body could not be read"));
     }
+    const std::optional<std::string> boundary = formBoundary(request.get_header_value(formTypeHeader));
+    const auto form = boundary ? formFields(body, *boundary) : std::nullopt;
+    if (!form) return answer(response, errorAnswer(400, "a submission is multipart/form-data"));
+    const SubmissionFields fields{field(*form, "recording"), field(*form, "name"), field(*form, "key")};
     const std::string client =
         clientAddress(request.remote_addr, request.get_header_value("X-Forwarded-For"), api.options.proxies);
     if (!api.limiter.allow(client)) return answer(response, errorAnswer(429, "too many submissions in a minute"));
@@ -122,6 +131,7 @@ void serveScores(httplib::Server& server, const ScoreApi& api) {
     server.set_write_timeout(options.readSeconds, 0);
     server.set_keep_alive_timeout(5);
     server.set_exception_handler(onException);
+    server.set_pre_routing_handler(setFormTypeAside);
     server.Post("/api/scores",
                 [&api](const httplib::Request& request, httplib::Response& response,
                        const httplib::ContentReader& reader) { postScore(api, request, response, reader); });
