@@ -34,6 +34,9 @@ bool readInput(std::vector<uint8_t>& bytes) {
 }  // namespace
 
 int runReplayChild(const std::string& drive_c, const ReplayLimits& limits) {
+    // Replays are the server's batch work: at a lower priority, they leave
+    // the cores to the readers of the table first.
+    setpriority(PRIO_PROCESS, 0, 10);
     if (!limit(RLIMIT_CPU, static_cast<rlim_t>(limits.cpuSeconds)) ||
         !limit(RLIMIT_AS, static_cast<rlim_t>(limits.memoryMiB) * 1024 * 1024) || !limit(RLIMIT_CORE, 0)) {
         std::perror("varnastelle-scores replay-one: setrlimit");

@@ -130,6 +130,9 @@ void serveScores(httplib::Server& server, const ScoreApi& api) {
     server.set_read_timeout(options.readSeconds, 0);
     server.set_write_timeout(options.readSeconds, 0);
     server.set_keep_alive_timeout(5);
+    // The headers and the body go out in two writes: without this, the
+    // second waits for the client's delayed ACK (some 40 ms).
+    server.set_tcp_nodelay(true);
     server.set_exception_handler(onException);
     server.set_pre_routing_handler(setFormTypeAside);
     server.Post("/api/scores",

@@ -1,4 +1,5 @@
 // varnastelle-scores: the table of verified scores. See serverUsage.
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -21,7 +22,11 @@ std::string ownExecutable() {
 }
 
 int serve(const ServerOptions& options, ScoreStore& store, const ReplayProgram& program) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // The cores this process may run on (taskset, a container's share), not all the machine's.
+    cpu_set_t allowed;
+    const unsigned cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                               ? static_cast<unsigned>(CPU_COUNT(&allowed))
+                               : std::max(1u, std::thread::hardware_concurrency());
     Submissions submissions(store, program, cores);
     RateLimiter limiter(options.ratePerMinute);
     const ScoreApi api{store, submissions, limiter, options};
