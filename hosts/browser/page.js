@@ -233,6 +233,7 @@ window.varnaPage = varnaPage;
     setStatus('');
     if (document.activeElement && document.activeElement.blur) document.activeElement.blur();
     if (recordings) recordings.starting(args);
+    if (window.varnaScores) varnaScores.starting();
     showControlsFor(varnaPage.screenHeight);  // the next game opens on the screen the last one closed on
     if (Module.varnaListenForPads) Module.varnaListenForPads(true);
     Module.callMain(args);
@@ -258,6 +259,7 @@ window.varnaPage = varnaPage;
     } else {
       setStatus(code === 0 ? 'The game has ended.' : 'The game ended with code ' + code + '.');
     }
+    if (window.varnaScores) varnaScores.ended(code, message);
     if (recordings && recordings.ended(code, message)) return;  // a recording that came meanwhile plays now
     againButton.hidden = false;
     againButton.focus({ preventScroll: true });
