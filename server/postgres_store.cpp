@@ -122,12 +122,7 @@ AddResult PostgresStore::add(const NewScore& score, ScoreEntry& added) {
     const int64_t submitted_us = inserted.integer(0, 1);
     added.rank = rankOf(*db, outcome.score, submitted_us, added.id);
     transaction.commit();
-    added.name = score.name;
-    added.score = outcome.score;
-    added.level = outcome.level;
-    added.cycle = outcome.cycle;
-    added.seconds = outcome.seconds;
-    added.submitted = isoTime(submitted_us);
+    added = addedEntry(score, added.id, added.rank, submitted_us);
     return AddResult::added;
 }
 

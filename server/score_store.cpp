@@ -17,3 +17,16 @@ int64_t nowMicros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
+
+ScoreEntry addedEntry(const NewScore& score, int64_t id, int64_t rank, int64_t submitted_us) {
+    ScoreEntry entry;
+    entry.id = id;
+    entry.rank = rank;
+    entry.name = score.name;
+    entry.score = score.outcome.score;
+    entry.level = score.outcome.level;
+    entry.cycle = score.outcome.cycle;
+    entry.seconds = score.outcome.seconds;
+    entry.submitted = isoTime(submitted_us);
+    return entry;
+}

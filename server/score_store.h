@@ -69,6 +69,9 @@ public:
     virtual bool healthy() = 0;
 };
 
+// The entry a store has just added, as the 201 shows it.
+ScoreEntry addedEntry(const NewScore& score, int64_t id, int64_t rank, int64_t submitted_us);
+
 // Microseconds since 1970 as ISO 8601 in UTC, to the millisecond.
 std::string isoTime(int64_t micros);
 int64_t nowMicros();

@@ -117,12 +117,7 @@ AddResult SqliteStore::addIn(SqliteConnection& db, const NewScore& score, ScoreE
     added.id = sqlite3_last_insert_rowid(db.handle());
     added.rank = rankOf(db, outcome.score, submitted_us, added.id);
     transaction.commit();
-    added.name = score.name;
-    added.score = outcome.score;
-    added.level = outcome.level;
-    added.cycle = outcome.cycle;
-    added.seconds = outcome.seconds;
-    added.submitted = isoTime(submitted_us);
+    added = addedEntry(score, added.id, added.rank, submitted_us);
     return AddResult::added;
 }
 

@@ -5,7 +5,9 @@
 // "Watch", which plays that entry's recording here. The server replays
 // every recording to its score: the number on the table is never one the
 // page sent. Offline, or where no server answers, the page says so in one
-// line and plays on as before. Names are shown as text only.
+// line under its start button (and in the bar when a submission or a read
+// of the table finds no answer), and plays on as before: the bar is then
+// the same as without any table. Names are shown as text only.
 // page.js tells this when a run starts and ends (varnaScores.starting,
 // varnaScores.ended); recording.js lends the last game's recording and
 // plays a watched one. What it does shows in varnaPage.scores.
@@ -18,6 +20,7 @@ window.varnaScores = (function () {
 
   var bar = document.getElementById('bar');
   var line = element('span', { id: 'scores-line', role: 'status' });
+  var offlineLine = element('p', { id: 'scores-offline', className: 'hint', hidden: true });
   var submitForm = element('form', { id: 'score-form', hidden: true });
   var nameInput = element('input', { id: 'score-name', type: 'text', maxLength: 24, autocomplete: 'nickname',
     spellcheck: false, placeholder: 'your name', required: true });
@@ -43,6 +46,7 @@ window.varnaScores = (function () {
   function state() {
     info.reachable = reachable;
     info.line = line.textContent;
+    info.offline = offlineLine.hidden ? '' : offlineLine.textContent;
     info.submittable = !submitForm.hidden;
     info.open = !panel.hidden;
     info.offset = offset;
@@ -78,14 +82,18 @@ window.varnaScores = (function () {
 
   var unreachable = 'Score table: not reachable (offline, or no score server here).';
 
-  // Whether the server answers here; the one line says so when it does not.
-  function check() {
+  // Whether the server answers here; the one line says so when it does
+  // not: under the start button, and in the bar when `asked` (a submission
+  // or a read of the table found no answer).
+  function check(asked) {
     return fetch('healthz', { cache: 'no-store' }).then(function (response) {
       reachable = response.ok;
     }, function () {
       reachable = false;
     }).then(function () {
-      if (!reachable) say(unreachable);
+      offlineLine.textContent = unreachable;
+      offlineLine.hidden = reachable;
+      if (!reachable && asked === true) say(unreachable);
       else if (line.textContent === unreachable) say('');
       showButtons();
     });
@@ -116,7 +124,7 @@ window.varnaScores = (function () {
       info.submitted = entry;
       say('Verified: score ' + entry.score + ', rank ' + entry.rank + ': the recording replays to it under the game\u2019s rules.');
     }, function (error) {
-      if (error instanceof TypeError) return check();  // no answer at all: offline
+      if (error instanceof TypeError) return check(true);  // no answer at all: offline
       say('Not taken: ' + error.message, true);
     }).then(function () {
       submitButton.disabled = false;
@@ -154,7 +162,7 @@ window.varnaScores = (function () {
       info.table = table;
       state();
     }, function (error) {
-      if (error instanceof TypeError) { panel.hidden = true; return check(); }
+      if (error instanceof TypeError) { panel.hidden = true; return check(true); }
       say('The table cannot be read: ' + error.message, true);
     });
   }
@@ -207,9 +215,10 @@ window.varnaScores = (function () {
     });
     var before = document.getElementById('colour-aid');
     [line, submitForm, bestButton].forEach(function (part) { bar.insertBefore(part, before); });
+    document.getElementById('overlay').appendChild(offlineLine);
     buildPanel();
-    window.addEventListener('online', check);
-    window.addEventListener('offline', check);
+    window.addEventListener('online', function () { check(false); });
+    window.addEventListener('offline', function () { check(false); });
     state();
     check();
   }
@@ -218,7 +227,7 @@ window.varnaScores = (function () {
   function starting() {
     running = true;
     lastGame = null;
-    say(reachable ? '' : line.textContent);
+    say('');
     showButtons();
   }
 

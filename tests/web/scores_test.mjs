@@ -40,7 +40,7 @@ await runPageTest('scores_test', async (t) => {
   }
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varna-scores-test-'));
   const scores = () => t.evaluate('JSON.parse(JSON.stringify(varnaPage.scores || null))');
-  const shown = (id) => t.evaluate(`(e => !!e && !e.hidden && getComputedStyle(e).display !== 'none')(document.getElementById(${JSON.stringify(id)}))`);
+  const shown = (id) => t.evaluate(`(e => !!e && e.getClientRects().length > 0)(document.getElementById(${JSON.stringify(id)}))`);
   const clickOn = async (selector) => {
     const at = await t.evaluate(`(e => e && (r => ({x: r.left + r.width / 2, y: r.top + r.height / 2}))(e.getBoundingClientRect()))` +
       `(document.querySelector(${JSON.stringify(selector)}))`);
@@ -53,14 +53,15 @@ await runPageTest('scores_test', async (t) => {
   await t.load();
   const alone = await waitFor('the page to learn there is no table', async () => {
     const s = await scores();
-    return s && s.reachable === false && s.line ? s : null;
+    return s && s.reachable === false && s.offline ? s : null;
   }, 30000).catch(() => null);
-  t.check(alone !== null && /not reachable/.test(alone.line), `with no score server the page says so in one line ("${alone && alone.line}")`);
+  t.check(alone !== null && /not reachable/.test(alone.offline) && alone.line === '',
+    `with no score server the page says so in one line under its start button, the bar as before ("${alone && alone.offline}")`);
   t.check(!(await shown('best-scores')) && !(await shown('score-form')), 'with no score server neither "Best scores" nor "Submit score" is offered');
   await t.wholePage('scores_no_server.png');
   await t.browser.click(640, 400);
   t.check(await t.waitForMenu() !== null, 'with no score server the game starts at its menu as before');
-  t.check(!(await shown('scores-line')), 'the line gives the bar back to the game while it runs');
+  t.check(!(await shown('scores-offline')) && !(await shown('scores-line')), 'the line is gone while the game runs');
 
   // ---- the real server, serving the page ----
   const server = await startScores(binary, t.args.site, `sqlite:${path.join(work, 'scores.db')}`);
