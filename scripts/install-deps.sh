@@ -22,7 +22,7 @@ web=(emscripten nodejs zip)
 tests=(libgtest-dev libgmock-dev libbenchmark-dev
        xvfb xfonts-base xdotool imagemagick x11-utils sox openbox
        clang libclang-rt-14-dev chromium wine64 unzip icoutils man-db groff-base
-       python3 curl postgresql postgresql-common)
+       python3 postgresql postgresql-common)
 
 case "$what" in
   play) packages=("${base[@]}") ;;
