@@ -18,9 +18,9 @@ const char* const serverUsage =
     "  --rate-limit N          submissions per client address a minute (default 30, 0: none)\n"
     "  --trusted-proxy ADDR    a reverse proxy whose X-Forwarded-For names the client\n"
     "                          (may be given more than once; default: none)\n"
-    "  --replay-cpu-seconds N  CPU time of one replay (default 20)\n"
+    "  --replay-cpu-seconds N  CPU time of one replay (default 60)\n"
     "  --replay-memory-mib N   address space of one replay (default 1024)\n"
-    "  --replay-wall-seconds N wall time of one replay (default 30)\n"
+    "  --replay-wall-seconds N wall time of one replay (default 120)\n"
     "  --threads N             connections served at once (default 64)\n"
     "  --body-seconds N        the longest a request's body may take (default 20)\n"
     "  --read-seconds N        the longest a wait for a client's next byte (default 5)\n";

@@ -58,6 +58,23 @@ def test_two_servers(binary, database, game):
     finally:
         a.stop()
         b.stop()
+    test_operators(binary, database)
+
+
+def test_operators(binary, database):
+    """remove and verify on PostgreSQL; verify names a score changed behind
+    the server's back."""
+    ids = psql("SELECT id FROM scores ORDER BY id")
+    done = run([binary, "remove", "--database", database, ids[0]], "varnastelle-scores remove")
+    check(f"removed entry {ids[0]}" in done.stdout.decode(), f"remove said {done.stdout!r}")
+    check(psql(f"SELECT COUNT(*) FROM scores WHERE id = {int(ids[0])}") == ["0"], "the removed entry is still there")
+    done = run([binary, "verify", "--database", database], "varnastelle-scores verify")
+    check(f"{len(ids) - 1} entries replayed, 0 no longer" in done.stdout.decode(), f"verify said {done.stdout!r}")
+    psql(f"UPDATE scores SET level = level + 1 WHERE id = {int(ids[1])}")
+    done = run([binary, "verify", "--database", database], "varnastelle-scores verify", expect=1)
+    check(f"entry {ids[1]} " in done.stdout.decode() and ", 1 no longer" in done.stdout.decode(),
+          f"verify did not name entry {ids[1]}: {done.stdout!r}")
+    psql(f"UPDATE scores SET level = level - 1 WHERE id = {int(ids[1])}")
 
 
 def test(binary, headless):

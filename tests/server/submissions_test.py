@@ -149,6 +149,14 @@ def test(binary, headless, fixtures):
             check(server.request("GET", f"/api/scores/{removed}")[0] == 404, "a removed entry is still served")
         finally:
             server.stop()
+        import sqlite3
+        with sqlite3.connect(database[len("sqlite:"):]) as db:
+            versions = [row[0] for row in db.execute("SELECT version FROM schema_version")]
+            mode = db.execute("PRAGMA journal_mode").fetchone()[0]
+            keys = db.execute("SELECT COUNT(*) FROM scores WHERE key_sha256 LIKE 'key %' OR length(key_sha256) != 64").fetchone()[0]
+        check(versions == [1], f"the migrations ran {versions}, not once")
+        check(mode == "wal", f"the file is in {mode} mode, not WAL")
+        check(keys == 0, "a key is stored as it was sent, not as its SHA-256")
         test_verify_finds_a_changed_score(binary, database, drive_c, sent[1][0])
 
 
