@@ -37,8 +37,15 @@ int runReplayChild(const std::string& drive_c, const ReplayLimits& limits) {
     // Replays are the server's batch work: at a lower priority, they leave
     // the cores to the readers of the table first.
     setpriority(PRIO_PROCESS, 0, 10);
-    if (!limit(RLIMIT_CPU, static_cast<rlim_t>(limits.cpuSeconds)) ||
-        !limit(RLIMIT_AS, static_cast<rlim_t>(limits.memoryMiB) * 1024 * 1024) || !limit(RLIMIT_CORE, 0)) {
+    // AddressSanitizer reserves terabytes of address space for its shadow
+    // memory at start: under it (the tests' sanitizer build) only the
+    // address space stays unbounded.
+#if defined(__SANITIZE_ADDRESS__)
+    const bool memory_bounded = true;
+#else
+    const bool memory_bounded = limit(RLIMIT_AS, static_cast<rlim_t>(limits.memoryMiB) * 1024 * 1024);
+#endif
+    if (!limit(RLIMIT_CPU, static_cast<rlim_t>(limits.cpuSeconds)) || !memory_bounded || !limit(RLIMIT_CORE, 0)) {
         std::perror("varnastelle-scores replay-one: setrlimit");
         return 2;
     }
