@@ -147,9 +147,7 @@ std::optional<ScoreEntry> SqliteStore::entry(int64_t id) {
     SqliteStatement row(*db, (std::string("SELECT ") + entryColumns + " FROM scores WHERE id = ?").c_str());
     if (!row.bind(1, id).step()) return std::nullopt;
     ScoreEntry entry = entryOf(row);
-    SqliteStatement submitted(*db, "SELECT submitted_us FROM scores WHERE id = ?");
-    submitted.bind(1, id).step();
-    entry.rank = rankOf(*db, entry.score, submitted.integer(0), id);
+    entry.rank = rankOf(*db, entry.score, row.integer(6), id);
     return entry;
 }
 
