@@ -38,7 +38,7 @@ CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS) -f
 LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
 export CFLAGS CXXFLAGS LDFLAGS
 cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=None -DVARNA_WERROR=ON -DVARNA_BUILD_TESTS=OFF \
-    -DCMAKE_INSTALL_PREFIX=/usr -DVARNA_INSTALL_GAMEDIR=games -DVARNA_INSTALL_GAMEDATADIR=share/games/varnastelle \
+    -DVARNA_BUILD_SERVER=OFF -DCMAKE_INSTALL_PREFIX=/usr -DVARNA_INSTALL_GAMEDIR=games -DVARNA_INSTALL_GAMEDATADIR=share/games/varnastelle \
     "-DVARNA_DEB_MAINTAINER=$packager_name <$packager_email>" >/dev/null
 cmake --build "$dir" -j"$(nproc)"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages Varnastelle needs that are missing.
-# usage: install-deps.sh play|windows|package|web|release|test
+# usage: install-deps.sh play|server|windows|package|web|release|test
 #   play     build the game and play it
+#   server   build the score server too (varnastelle-scores)
 #   windows  cross-build the Windows release (mingw-w64, SDL2's and libpng's
 #            Debian source packages: adds a deb-src entry when none is set)
 #   package  make and check the Debian package (CPack, lintian, validators)
@@ -13,22 +14,25 @@ set -euo pipefail
 what=${1:-play}
 
 base=(build-essential cmake pkg-config libsdl2-dev libpng-dev)
+server=(libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev)
 windows=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
          libz-mingw-w64-dev dpkg-dev zip)
 package=(dpkg-dev file lintian desktop-file-utils appstream)
 web=(emscripten nodejs zip)
 tests=(libgtest-dev libgmock-dev libbenchmark-dev
        xvfb xfonts-base xdotool imagemagick x11-utils sox openbox
-       clang libclang-rt-14-dev chromium wine64 unzip icoutils man-db groff-base)
+       clang libclang-rt-14-dev chromium wine64 unzip icoutils man-db groff-base
+       python3 postgresql postgresql-common)
 
 case "$what" in
   play) packages=("${base[@]}") ;;
+  server) packages=("${base[@]}" "${server[@]}") ;;
   windows) packages=("${base[@]}" "${windows[@]}") ;;
   package) packages=("${base[@]}" "${package[@]}") ;;
   web) packages=("${base[@]}" "${web[@]}") ;;
-  release) packages=("${base[@]}" "${windows[@]}" "${package[@]}" "${web[@]}") ;;
-  test) packages=("${base[@]}" "${windows[@]}" "${package[@]}" "${web[@]}" "${tests[@]}") ;;
-  *) echo "usage: install-deps.sh play|windows|package|web|release|test" >&2; exit 2 ;;
+  release) packages=("${base[@]}" "${server[@]}" "${windows[@]}" "${package[@]}" "${web[@]}") ;;
+  test) packages=("${base[@]}" "${server[@]}" "${windows[@]}" "${package[@]}" "${web[@]}" "${tests[@]}") ;;
+  *) echo "usage: install-deps.sh play|server|windows|package|web|release|test" >&2; exit 2 ;;
 esac
 sources_needed=false
 case "$what" in windows|release|test) sources_needed=true ;; esac

@@ -234,6 +234,7 @@ window.varnaPage = varnaPage;
     if (document.activeElement && document.activeElement.blur) document.activeElement.blur();
     if (recordings) recordings.starting(args);
     document.body.classList.remove('paused');
+    if (window.varnaScores) varnaScores.starting();
     showControlsFor(varnaPage.screenHeight);  // the next game opens on the screen the last one closed on
     if (Module.varnaListenForPads) Module.varnaListenForPads(true);
     Module.callMain(args);
@@ -259,6 +260,7 @@ window.varnaPage = varnaPage;
     } else {
       setStatus(code === 0 ? 'The game has ended.' : 'The game ended with code ' + code + '.');
     }
+    if (window.varnaScores) varnaScores.ended(code, message);
     if (recordings && recordings.ended(code, message)) return;  // a recording that came meanwhile plays now
     againButton.hidden = false;
     againButton.focus({ preventScroll: true });

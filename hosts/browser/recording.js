@@ -206,6 +206,21 @@ window.varnaRecordings = (function () {
     return false;
   }
 
+  // The last run's recording when it was a game (not a playback): what
+  // scores.js submits.
+  function lastGame() { return recorded; }
+
+  // Bytes from elsewhere (an entry of the score table) played as a dropped
+  // file is: at once, or once the game that runs has stopped.
+  function play(bytes, name) {
+    if (varnaPage.state === 'running') {
+      waiting = { bytes: bytes, name: name };
+      Module.varnaStopGame();
+    } else if (varnaPage.state === 'ready' || varnaPage.state === 'ended') {
+      start(bytes, name);
+    }
+  }
+
   function attach(lent) {
     page = lent;
     Module.varnaRecording = gameRecorded;
@@ -275,5 +290,5 @@ window.varnaRecordings = (function () {
     }
   }, true);
 
-  return { attach: attach };
+  return { attach: attach, lastGame: lastGame, play: play };
 })();
