@@ -1,14 +1,19 @@
 # The Debian package, made by CPack's DEB generator from the install rules.
 # scripts/build-deb.sh configures a build for it (prefix /usr, the game in
 # /usr/games, its data in /usr/share/games/varnastelle, Debian's hardening
-# flags) and runs `cpack -G DEB`, which gives varnastelle_VERSION_amd64.deb.
+# flags) and runs `cpack -G DEB`, which gives varnastelle_VERSION_amd64.deb,
+# or varnastelle_VERSION_arm64.deb from the arm64 cross build (Linux is the
+# one system a package is made for).
 #
 # Besides what every installation gets (the programs, the data, the desktop
 # entry, the icons, the manual pages), the package carries the AppStream
 # metainfo and, in /usr/share/doc/varnastelle, the changelog and the
 # copyright file from packaging/.
-if(CMAKE_CROSSCOMPILING OR NOT UNIX)
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   return()
+endif()
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
 endif()
 
 # The project has no home page or domain yet. Its AppStream id is therefore

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages Varnastelle needs that are missing.
-# usage: install-deps.sh play|server|windows|package|web|release|test
+# usage: install-deps.sh play|server|windows|package|web|arm64|release|test
 #   play     build the game and play it
 #   server   build the score server too (varnastelle-scores)
 #   windows  cross-build the Windows release (mingw-w64, SDL2's and libpng's
 #            Debian source packages: adds a deb-src entry when none is set)
 #   package  make and check the Debian package (CPack, lintian, validators)
 #   web      build the web version (Emscripten)
-#   release  all three, as scripts/release.sh needs them
-#   test     everything the tests need: all of the above, the test tools,
-#            Xvfb, headless Chromium, Wine
+#   arm64    cross-build for 64-bit ARM Linux and run it here: the arm64
+#            architecture added to dpkg, the cross compiler, SDL2's and
+#            libpng's arm64 packages, qemu's user mode (registered with the
+#            kernel, so that an arm64 system root runs in a chroot) and
+#            debootstrap
+#   release  all of the above, as scripts/release.sh needs them
+#   test     everything the tests need: all of the above, the test tools
+#            (GoogleTest for arm64 too), Xvfb, headless Chromium, Wine
 set -euo pipefail
 what=${1:-play}
 
@@ -19,6 +24,9 @@ windows=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w6
          libz-mingw-w64-dev dpkg-dev zip)
 package=(dpkg-dev file lintian desktop-file-utils appstream)
 web=(emscripten nodejs zip)
+arm64=(crossbuild-essential-arm64 libsdl2-dev:arm64 libpng-dev:arm64 qemu-user qemu-user-static binfmt-support
+       debootstrap dpkg-dev file)
+arm64_tests=(libgtest-dev:arm64 libgmock-dev:arm64)
 tests=(libgtest-dev libgmock-dev libbenchmark-dev
        xvfb xfonts-base xdotool imagemagick x11-utils sox openbox
        clang libclang-rt-14-dev chromium wine64 unzip icoutils man-db groff-base
@@ -30,9 +38,11 @@ case "$what" in
   windows) packages=("${base[@]}" "${windows[@]}") ;;
   package) packages=("${base[@]}" "${package[@]}") ;;
   web) packages=("${base[@]}" "${web[@]}") ;;
-  release) packages=("${base[@]}" "${server[@]}" "${windows[@]}" "${package[@]}" "${web[@]}") ;;
-  test) packages=("${base[@]}" "${server[@]}" "${windows[@]}" "${package[@]}" "${web[@]}" "${tests[@]}") ;;
-  *) echo "usage: install-deps.sh play|server|windows|package|web|release|test" >&2; exit 2 ;;
+  arm64) packages=("${base[@]}" "${arm64[@]}") ;;
+  release) packages=("${base[@]}" "${server[@]}" "${windows[@]}" "${package[@]}" "${web[@]}" "${arm64[@]}") ;;
+  test) packages=("${base[@]}" "${server[@]}" "${windows[@]}" "${package[@]}" "${web[@]}" "${arm64[@]}" "${tests[@]}"
+                  "${arm64_tests[@]}") ;;
+  *) echo "usage: install-deps.sh play|server|windows|package|web|arm64|release|test" >&2; exit 2 ;;
 esac
 sources_needed=false
 case "$what" in windows|release|test) sources_needed=true ;; esac
@@ -40,6 +50,16 @@ case "$what" in windows|release|test) sources_needed=true ;; esac
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
+
+# The arm64 packages come from the same archive once dpkg takes the
+# architecture; apt then needs its lists anew.
+arm64_wanted=false
+case "$what" in arm64|release|test) arm64_wanted=true ;; esac
+if $arm64_wanted && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  echo "Adding the arm64 architecture to dpkg"
+  "${sudo[@]}" dpkg --add-architecture arm64
+  "${sudo[@]}" apt-get update -qq
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -82,6 +102,17 @@ if $sources_needed && ! apt-get indextargets --format '$(CREATED_BY)' | grep -qx
   fi
   updated=false
 fi
+# qemu runs arm64 programs by name only once the kernel knows it as their
+# interpreter (binfmt_misc): a system with systemd registers it as
+# qemu-user-static is installed, a container has to be told.
+if $arm64_wanted && [ ! -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ]; then
+  if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
+    "${sudo[@]}" mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc ||
+      echo "install-deps.sh: binfmt_misc cannot be mounted: the arm64 system root's tests will be skipped" >&2
+  fi
+  [ -e /proc/sys/fs/binfmt_misc/register ] && "${sudo[@]}" update-binfmts --enable qemu-aarch64 || true
+fi
+
 if $sources_needed && ! $updated && ! apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package: libsdl2$'; then
   "${sudo[@]}" apt-get update -qq
 fi

@@ -4,6 +4,7 @@
 #
 #   varnastelle-VERSION-windows-x64.zip   Windows: varnastelle.exe, varna\, README.txt, licences
 #   varnastelle_VERSION_amd64.deb         Debian and Ubuntu
+#   varnastelle_VERSION_arm64.deb         the same for 64-bit ARM (a Raspberry Pi's Debian), cross-built
 #   varnastelle-VERSION-web.zip           the web page, for any static host, and LICENSE.txt
 #   SHA256SUMS                            the files' SHA-256 sums
 #
@@ -25,6 +26,10 @@ dist=$(cd "$dist" && pwd)
 echo "== the Debian package"
 "$top/scripts/build-deb.sh" "$build/deb" "$dist"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/deb/CMakeCache.txt")
+
+echo "== the Debian package for arm64"
+VARNA_DEB_ARCH=arm64 VARNA_MAKE_ICON=$build/deb/tools/varnastelle_make_icon \
+    "$top/scripts/build-deb.sh" "$build/deb-arm64" "$dist"
 
 echo "== the Windows build"
 VARNA_MAKE_ICON=$build/deb/tools/varnastelle_make_icon "$top/scripts/build-windows.sh" "$build/windows" "$dist"
@@ -50,7 +55,8 @@ find "$stage" -exec touch -t "$stamp" {} +
 (cd "$stage" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort | zip -q -X -9 "$dist/$name.zip" -@)
 
 cd "$dist"
-files=("varnastelle-$version-windows-x64.zip" "varnastelle_${version}_amd64.deb" "$name.zip")
+files=("varnastelle-$version-windows-x64.zip" "varnastelle_${version}_amd64.deb" "varnastelle_${version}_arm64.deb"
+       "$name.zip")
 for f in "${files[@]}"; do
     [ -f "$f" ] || { echo "release.sh: $f was not made" >&2; exit 1; }
 done

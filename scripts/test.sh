@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the
-# release files (scripts/release.sh, into build-release/dist), then the
-# ordinary build, whose suite also installs or runs each release file as a
-# player would (tests/release), then the whole suite again under
+# release files (scripts/release.sh, into build-release/dist), the arm64
+# cross build (build-arm64), then the ordinary build, whose suite also
+# installs or runs each release file as a player would (tests/release) and
+# runs the arm64 build under qemu (tests/arm64), then the whole suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer. Warnings are errors.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,8 +25,11 @@ if [ -z "${DEBEMAIL:-}${EMAIL:-}" ]; then
 fi
 echo "== release files"
 "$top/scripts/release.sh" "$top/build-release/dist"
+echo "== the arm64 build, tested under qemu by the suite (tests/arm64)"
+VARNA_MAKE_ICON=$top/build-release/deb/tools/varnastelle_make_icon "$top/scripts/build-arm64.sh" "$top/build-arm64"
 echo "== tests"
-run_suite "$top/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNA_RELEASE_DIR="$top/build-release/dist"
+run_suite "$top/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNA_RELEASE_DIR="$top/build-release/dist" \
+  -DVARNA_ARM64_BUILD="$top/build-arm64/game"
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DVARNA_SANITIZE=ON

@@ -110,6 +110,12 @@ for relation in "${relations[@]}"; do
 done
 
 # ---- 2. installed
+# A package of another architecture (the arm64 one) is installed and played
+# in a system of its own instead: tests/arm64/chroot_test.sh.
+if [ "$(dpkg-deb -f "$deb" Architecture)" != "$(dpkg --print-architecture)" ]; then
+    echo "PASS (validated; the $(dpkg-deb -f "$deb" Architecture) package is installed and played in a system of its own by arm64/deb)"
+    exit 0
+fi
 if [ "$(id -u)" != 0 ]; then
     if sudo -n true 2>/dev/null; then
         sudo=(sudo -n)

@@ -308,6 +308,8 @@ const named = {
   ArrowLeft: { code: 'ArrowLeft', key: 'ArrowLeft', vk: 37 }, ArrowUp: { code: 'ArrowUp', key: 'ArrowUp', vk: 38 },
   Home: { code: 'Home', key: 'Home', vk: 36 }, PageDown: { code: 'PageDown', key: 'PageDown', vk: 34 },
   F1: { code: 'F1', key: 'F1', vk: 112 }, F5: { code: 'F5', key: 'F5', vk: 116 },
+  End: { code: 'End', key: 'End', vk: 35 }, PageUp: { code: 'PageUp', key: 'PageUp', vk: 33 },
+  Insert: { code: 'Insert', key: 'Insert', vk: 45 }, F10: { code: 'F10', key: 'F10', vk: 121 },
   '+': { code: 'Equal', key: '+', vk: 187, text: '+', modifiers: 8 }, '-': { code: 'Minus', key: '-', vk: 189, text: '-' },
 };
 function keyOf(name) {
