@@ -102,7 +102,14 @@ bool fromBase64url(std::string_view text, std::vector<uint8_t>& bytes, std::stri
     return true;
 }
 
-std::string watchFragment(const std::vector<uint8_t>& bytes) { return "#" + std::string(fragmentStart) + base64url(bytes); }
+// Appended one piece at a time: GCC 12 warns falsely (-Wrestrict) about
+// "#" + ... at -O2 in the Windows cross build.
+std::string watchFragment(const std::vector<uint8_t>& bytes) {
+    std::string fragment = "#";
+    fragment += fragmentStart;
+    fragment += base64url(bytes);
+    return fragment;
+}
 
 bool looksLikeWatchLink(std::string_view given) {
     return startsWithNoCase(given, "http://") || startsWithNoCase(given, "https://") || given.substr(0, 1) == "#" ||
