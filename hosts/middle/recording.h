@@ -120,6 +120,9 @@ public:
     // Stops the recording with `why` as its error: what was added so far
     // is written out and kept, nothing more is.
     void stop(const std::string& why);
+    // Drops the recording: a file that has not yet taken its target's
+    // place is removed, and the target stays as it was.
+    void abandon();
 
     // The recording has stopped on an error (a write that failed, a file
     // come to its largest size, stop()); error() says so in one line.

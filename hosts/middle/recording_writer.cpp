@@ -296,6 +296,11 @@ void RecordingWriter::flushIfDue(int64_t now_ms, bool force) {
     writeOut();
 }
 
+void RecordingWriter::abandon() {
+    file_.abandon();
+    recording_ = false;
+}
+
 void RecordingWriter::close() {
     if (!recording_) {
         file_.abandon();
