@@ -80,8 +80,9 @@ retry 100 at_cursor resumed "$cut_cursor" ||
     fail "the resumed game's cursor is at $(find_cursor resumed), not $cut_cursor as kept"
 [ "$(board_colours resumed)" = "$cut_board" ] || fail "the resumed board is not the kept one (see $SHOTS/resumed.png, $SHOTS/cut.png)"
 read -r r c <<<"$cut_cursor"
-keys Down
-retry 100 at_cursor resumed-moved "$(( r + 1 )) $c" || fail "the resumed game does not go on: cursor at $(find_cursor resumed-moved)"
+[ "$r" -lt 8 ] && step=Down r=$(( r + 1 )) || { step=Up r=$(( r - 1 )); }
+keys "$step"
+retry 100 at_cursor resumed-moved "$r $c" || fail "the resumed game does not go on: cursor at $(find_cursor resumed-moved), not $r $c"
 "$CLOSE_WINDOW" "$WIN"
 wait_for_exit 10
 [ "$exit_code" = 0 ] || fail "closing the resumed game gave exit code $exit_code"
@@ -90,8 +91,8 @@ printf 'state cursorRow cursorCol turnsUsed\n' >"$work/replay.script"
 timeout 60 "$HEADLESS" --drive-c "$drive" --replay "$kept" "$work/replay.script" >"$work/replay.out" 2>"$work/replay.err" ||
     fail "the resumed game's file does not replay: $(cat "$work/replay.err")"
 [ "$(tail -n 1 "$work/replay.out")" = "end of recording" ] || fail "the resumed game's replay does not stop where it was closed"
-[ "$(cursor_of "$(head -n 1 "$work/replay.out")")" = "$(( r + 1 )) $c" ] ||
-    fail "the resumed game's file replays to $(head -n 1 "$work/replay.out"), not to the cursor at $(( r + 1 )) $c"
+[ "$(cursor_of "$(head -n 1 "$work/replay.out")")" = "$r $c" ] ||
+    fail "the resumed game's file replays to $(head -n 1 "$work/replay.out"), not to the cursor at $r $c"
 
 # ---- 3. the message box; Return resumes, and the game's own end removes it
 launch_game --drive-c "$drive"
@@ -108,7 +109,7 @@ retry 100 box_drawn || fail "the message box shows nothing (see $SHOTS/resume-bo
 timeout 10 xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
 xdotool key Return
 await_window
-retry 100 at_cursor asked "$(( r + 1 )) $c" || fail "Return in the box did not resume: cursor at $(find_cursor asked)"
+retry 100 at_cursor asked "$r $c" || fail "Return in the box did not resume: cursor at $(find_cursor asked)"
 keys Escape
 wait_for_exit 20
 [ "$exit_code" = 0 ] || fail "the resumed game's quit gave exit code $exit_code"
