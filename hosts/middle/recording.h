@@ -104,8 +104,12 @@ public:
     // The same into memory (for the page, which offers it as a download,
     // and for tests): bytes() holds the recording up to its last flush. It
     // stops before max_bytes, at a flush of its own: what it holds then
-    // plays as a game cut short.
-    void openInMemory(const RecordingHeader& header, size_t max_bytes = SIZE_MAX);
+    // plays as a game cut short. Kept (the page keeps the game being played
+    // in the browser's storage), it is flushed at least once a second as a
+    // file is, and each flush is told to the flush listener.
+    enum class InMemory { untilTheEnd, keptEverySecond };
+    void openInMemory(const RecordingHeader& header, size_t max_bytes = SIZE_MAX,
+                      InMemory flushes = InMemory::untilTheEnd);
 
     // One answer; nothing after the end of the game.
     void add(const RecordedCall& call);
@@ -135,6 +139,13 @@ public:
         listenerContext_ = context;
     }
 
+    // Called with bytes() after each flush of a recording in memory.
+    using FlushListener = void (*)(void* context, const std::vector<uint8_t>& bytes);
+    void onFlush(FlushListener listener, void* context) {
+        flushListener_ = listener;
+        flushContext_ = context;
+    }
+
     const std::vector<uint8_t>& bytes() const { return memory_; }
     // The recording has come to its largest size and takes no more (in
     // memory, max_bytes; in a file, maxRecordingBytes, which is an error).
@@ -156,6 +167,9 @@ private:
     std::string fileName_;
     bool recording_ = false;  // open, and neither closed nor stopped
     bool inMemory_ = false;
+    bool kept_ = false;  // in memory, flushed every second all the same
+    FlushListener flushListener_ = nullptr;
+    void* flushContext_ = nullptr;
     std::vector<uint8_t> memory_;
     size_t maxBytes_ = SIZE_MAX;
     size_t written_ = 0;  // bytes written out, checks included

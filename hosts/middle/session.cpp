@@ -47,8 +47,8 @@ std::optional<SessionEnd> Session::recordTo(const std::string& file_name) {
     return std::nullopt;
 }
 
-void Session::recordInMemory(size_t max_bytes) {
-    writer_.openInMemory(header(), max_bytes);
+void Session::recordInMemory(size_t max_bytes, RecordingWriter::InMemory flushes) {
+    writer_.openInMemory(header(), max_bytes, flushes);
     recording_ = true;
 }
 

@@ -47,8 +47,9 @@ public:
     // tried at once, so that one that cannot be written ends the run
     // before any window opens.
     std::optional<SessionEnd> recordTo(const std::string& file_name);
-    // Or into memory, up to max_bytes (the page): recording() holds it.
-    void recordInMemory(size_t max_bytes);
+    // Or into memory, up to max_bytes (the page): recording() holds it,
+    // flushed as the writer's `flushes` say (recording.h).
+    void recordInMemory(size_t max_bytes, RecordingWriter::InMemory flushes = RecordingWriter::InMemory::untilTheEnd);
     RecordingWriter& recording() { return writer_; }
 
     // The recording to play: read, and judged (its version, the data it
