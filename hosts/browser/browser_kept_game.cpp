@@ -10,7 +10,7 @@
 // The page's side (resume_library.js).
 extern "C" {
 void varna_js_kept(const uint8_t* bytes, int size);
-void varna_js_kept_over(int ended_itself);
+void varna_js_kept_over(int over);
 void varna_js_kept_unplayable(const char* message);
 }
 
@@ -32,10 +32,10 @@ void keepGame(Session& session) {
     kept->onFlush(flushed, nullptr);
 }
 
-void keptGameOver(Session& session, bool ended_itself) {
+void keptGameOver(Session& session, bool over) {
     session.recording().onFlush(nullptr, nullptr);
     kept = nullptr;
-    varna_js_kept_over(ended_itself ? 1 : 0);
+    varna_js_kept_over(over ? 1 : 0);
 }
 
 void keptGameUnplayable(const std::string& message) { varna_js_kept_unplayable(message.c_str()); }

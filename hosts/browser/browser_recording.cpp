@@ -112,12 +112,15 @@ int playbackEndOf(const SessionEnd& end) {
     }
 }
 
-// The game's recording to the page, and its end to the keeping.
+// The game's recording to the page, and its end to the keeping: a game
+// that ended itself is kept no more, nor one the page stopped for a
+// recording dropped on it (the player gave it up for that, as its
+// recording is given up).
 SessionEnd recorded(Session& session, const SessionEnd& end) {
     const RecordingWriter& writer = session.recording();
     varna_js_recording(writer.bytes().data(), static_cast<int>(writer.bytes().size()), writer.full() ? 1 : 0,
                        writer.error().c_str());
-    keptGameOver(session, end.how == SessionEnd::How::gameExit);
+    keptGameOver(session, end.how == SessionEnd::How::gameExit || end.how == SessionEnd::How::stoppedByPlayer);
     return end;
 }
 

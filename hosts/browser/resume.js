@@ -3,7 +3,7 @@
 // and whenever the page is hidden or left (browser_kept_game.cpp); this
 // keeps the last in IndexedDB, so that a closed tab, a phone that drops the
 // page or a crash loses at most the last second of it. The game removes it
-// once it ends itself. A visit that finds one offers "Resume game" and
+// once it ends itself, or is given up for a recording dropped on the page. A visit that finds one offers "Resume game" and
 // "New game" before anything else: resumed, the game replays it as fast as
 // it goes, showing nothing, and plays on from there. One that cannot be
 // played on is put aside (kept under another name in the same store) with
@@ -78,8 +78,9 @@ window.varnaResume = (function () {
   // ---- what the game tells ----
   function flushed(bytes) { store(keptKey, bytes); }
 
-  function over(endedItself) {
-    if (!endedItself) return;  // stopped: it stays, to be resumed
+  // The game has ended or stopped: `gone` when it is kept no more.
+  function over(gone) {
+    if (!gone) return;  // it stays, to be resumed
     transact('readwrite', function (s) { return s.delete(keptKey); }).then(function () {
       varnaPage.kept.removed++;
     });

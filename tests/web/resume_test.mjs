@@ -57,11 +57,17 @@ await runPageTest('resume_test', async (t) => {
     const r = await t.evaluate(`(r => ({x: r.left + r.width / 2, y: r.top + r.height / 2}))(document.getElementById('${id}').getBoundingClientRect())`);
     await t.browser.click(r.x, r.y);
   };
-  const killTab = async () => {
-    // The renderer dies at once; its answer never comes.
+  // The renderer dies at once (its answer never comes), as a tab the
+  // system kills: Chromium tells of the crash.
+  await t.browser.send('Inspector.enable');
+  const killTab = async (what) => {
+    let crashed = false;
+    const listener = (msg) => { if (msg.method === 'Inspector.targetCrashed') crashed = true; };
+    t.browser.listeners.push(listener);
     t.browser.send('Page.crash').catch(() => {});
-    await waitFor('the tab to die', async () => !(await t.evaluate('1').then(() => true, () => false)), 20000).catch(() => {});
-    await sleep(200);
+    const died = await waitFor('the tab\'s renderer to crash', async () => crashed, 20000).then(() => true, () => false);
+    t.browser.listeners.splice(t.browser.listeners.indexOf(listener), 1);
+    t.check(died, `the tab is killed ${what}`);
   };
   const nextScreen = async (key, what) => {
     const before = (await t.page()).presents;
@@ -94,7 +100,7 @@ await runPageTest('resume_test', async (t) => {
   await t.screenshot('resume_before.png');
 
   // ---- the tab killed, the page opened again ----
-  await killTab();
+  await killTab('in the middle of the game');
   await t.browser.navigate(t.site.url);
   t.check(await offered('the offer to resume'), 'the page opened again offers "Resume game" and "New game" before anything else');
   await t.wholePage('resume_offer.png');
@@ -169,7 +175,7 @@ await runPageTest('resume_test', async (t) => {
   await t.press('Enter');
   const since2 = (await keptInfo()).stored;
   t.check(await flushesStored(since2, 2, 'flushes of the game after the damaged one'), 'the game after the damaged one is kept');
-  await killTab();
+  await killTab('in the game after the damaged one');
   await t.browser.navigate(t.site.url);
   t.check(await offered('the offer after the second kill'), 'the killed game is offered');
   await click('new-game');
