@@ -1,5 +1,6 @@
 // The unfinished game kept in the browser, in headless Chromium. A game is
-// played to a middle point (moves, plantings, the sound on), and once the
+// played to a middle point (moves, plantings, the sound on; the page left
+// at the menu stores the game's last key at once), and once the
 // page has stored a flush made after its last key, the tab's renderer is
 // killed (Page.crash: no pagehide, no goodbye). The page opened again
 // offers "Resume game" and "New game" before anything else; "Resume game"
@@ -80,6 +81,25 @@ await runPageTest('resume_test', async (t) => {
   t.check((await keptInfo()).found === false, 'a first visit finds no kept game, and offers none');
   await t.browser.click(650, 500);
   t.check(await t.waitForMenu() !== null, 'the game starts at the menu');
+  // Left at once (pagehide), the page stores what the game has played so
+  // far, past its last flush: "2" turns continuous update off (the flush
+  // it brings is awaited), "n" answers within the second, and the page
+  // leaves; the stored game has the "n".
+  // The game's flushes go by the page's clock (performance.now), the first
+  // once it is past a second.
+  await waitFor('the page\'s first second', async () => (await t.evaluate('performance.now()')) > 1100, 10000).catch(() => {});
+  const atMenu = (await keptInfo()).stored;
+  await t.press('2');
+  t.check(await flushesStored(atMenu, 1, 'the flush that "2" brings'), 'the first key at the menu is stored');
+  const afterTwo = (await keptInfo()).stored;
+  await t.press('n');
+  await t.evaluate('window.dispatchEvent(new PageTransitionEvent("pagehide")), true');
+  t.check(await flushesStored(afterTwo, 1, 'the flush at pagehide'), 'the page stores the game when it is left');
+  fs.writeFileSync(path.join(work, 'left.rec'), Buffer.from(await stored('unfinished')));
+  fs.writeFileSync(path.join(work, 'update.script'), 'state continuousUpdate\n');
+  const left = runTool('the headless resume of the game left', headless, ['--resume', path.join(work, 'left.rec'), path.join(work, 'update.script')]);
+  t.check(left.status === 0 && left.stdout.split('\n')[0] === '{"continuousUpdate":false}',
+    `the game stored when the page was left holds its last key (${left.stdout.split('\n')[0]} ${left.stderr})`);
   await t.press('Escape');
   await waitFor('graphics mode', async () => (await t.screenHeight()) === 480, 30000);
   for (const screen of ['the credits', 'the level card', 'the board']) {
