@@ -44,9 +44,12 @@ PageRunEnd pageRunEnd(const SessionEnd& end) {
 int main(int argc, char** argv) {
     BrowserHost host;
     const bool play = argc > 1 && std::strcmp(argv[1], "--play") == 0;
+    const bool resume = argc > 1 && std::strcmp(argv[1], "--resume") == 0;
     PageRunEnd end;
     try {
-        end = pageRunEnd(play ? playHandedRecording(host, "/drive-c") : playRecordedGame(host, "/drive-c"));
+        end = pageRunEnd(play     ? playHandedRecording(host, "/drive-c")
+                         : resume ? playResumedGame(host, "/drive-c")
+                                  : playRecordedGame(host, "/drive-c"));
     } catch (const std::bad_alloc&) {
         // A file too large for the page's memory ends the run with one
         // line, not an abort.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "hosts/browser/browser_kept_game.h"
 #include "hosts/middle/paced_playback.h"
 #include "hosts/middle/screen_text.h"
 #include "hosts/middle/session.h"
@@ -28,9 +29,6 @@ void varna_js_last_screen(const char* state_json, const char* screen_text);
 
 namespace {
 
-// A recording kept in memory stops here: a ten-minute game takes a few
-// kilobytes, so this is more play than anyone leaves a page open for.
-constexpr size_t maxPageRecordingBytes = 4u << 20;
 // The largest recording the page takes (a bigger file is no recording).
 constexpr size_t maxHandedBytes = static_cast<size_t>(maxRecordingBytes);
 
@@ -114,18 +112,45 @@ int playbackEndOf(const SessionEnd& end) {
     }
 }
 
+// The game's recording to the page, and its end to the keeping: a game
+// that ended itself is kept no more, nor one the page stopped for a
+// recording dropped on it (the player gave it up for that, as its
+// recording is given up).
+SessionEnd recorded(Session& session, const SessionEnd& end) {
+    const RecordingWriter& writer = session.recording();
+    varna_js_recording(writer.bytes().data(), static_cast<int>(writer.bytes().size()), writer.full() ? 1 : 0,
+                       writer.error().c_str());
+    keptGameOver(session, end.how == SessionEnd::How::gameExit || end.how == SessionEnd::How::stoppedByPlayer);
+    return end;
+}
+
 }  // namespace
 
 SessionEnd playRecordedGame(BrowserHost& page, const std::string& drive_c) {
     stopAsked = false;
     StoppableGame game(page);
     Session session(drive_c);
-    session.recordInMemory(maxPageRecordingBytes);
-    const SessionEnd end = session.run(game, pageMs, nullptr);
-    const RecordingWriter& writer = session.recording();
-    varna_js_recording(writer.bytes().data(), static_cast<int>(writer.bytes().size()), writer.full() ? 1 : 0,
-                       writer.error().c_str());
-    return end;
+    keepGame(session);
+    return recorded(session, session.run(game, pageMs, nullptr));
+}
+
+SessionEnd playResumedGame(BrowserHost& page, const std::string& drive_c) {
+    stopAsked = false;
+    std::vector<uint8_t> bytes;
+    bytes.swap(handed);
+    Session session(drive_c);
+    if (std::optional<SessionEnd> refused = session.playBytes(std::move(bytes))) {
+        keptGameUnplayable(refused->message);
+        return playRecordedGame(page, drive_c);
+    }
+    keepGame(session);
+    StoppableGame game(page);
+    const SessionEnd end = session.runResumed(game, pageMs, nullptr);
+    if (end.how == SessionEnd::How::badRecording) {
+        keptGameUnplayable(end.message);
+        return playRecordedGame(page, drive_c);
+    }
+    return recorded(session, end);
 }
 
 SessionEnd playHandedRecording(BrowserHost& page, const std::string& drive_c) {

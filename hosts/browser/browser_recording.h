@@ -18,6 +18,12 @@
 // meanwhile).
 SessionEnd playRecordedGame(BrowserHost& page, const std::string& drive_c);
 
+// The kept game the page handed over (as a recording to play), resumed:
+// replayed as fast as it goes, then played on and kept as playRecordedGame
+// plays a game. One that cannot be played on is put aside by the page, and
+// a new game is played instead.
+SessionEnd playResumedGame(BrowserHost& page, const std::string& drive_c);
+
 // The recording the page handed over, played. A bad one (damaged, foreign,
 // of another version or other data) ends as a bad recording with its
 // one-line message, as the headless driver gives it.

@@ -8,7 +8,7 @@
 'use strict';
 
 var varnaPage = {
-  state: 'loading',      // loading, ready, running, ended; unserved (opened as a file)
+  state: 'loading',      // loading, asking (about a kept game), ready, running, ended; unserved (opened as a file)
   loadStartMs: performance.now(),
   readyMs: null,         // the WebAssembly is up
   startMs: null,         // the player's click
@@ -47,6 +47,7 @@ window.varnaPage = varnaPage;
   var padText = document.getElementById('pad-text');
   var typing = document.getElementById('typing');
   var recordings = null;  // recording.js: every game recorded, a dropped recording played
+  var resume = null;      // resume.js: the unfinished game kept, and offered again
 
   function setStatus(text, isError) {
     statusText.textContent = text;
@@ -441,6 +442,7 @@ window.varnaPage = varnaPage;
       startButton.disabled = false;
       startButton.textContent = startWords();
       layout();
+      if (resume) resume.ready();
     },
     onAbort: function (what) {
       varnaPage.state = 'ended';
@@ -450,6 +452,9 @@ window.varnaPage = varnaPage;
 
   if (window.varnaRecordings) {
     recordings = varnaRecordings.attach({ run: run, startAudio: startAudio, setStatus: setStatus });
+  }
+  if (window.varnaResume) {
+    resume = varnaResume.attach({ run: run, start: start, startAudio: startAudio, setStatus: setStatus });
   }
 
   canvas.hidden = true;

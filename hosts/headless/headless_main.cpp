@@ -17,6 +17,7 @@ namespace {
 constexpr const char* usage =
     "usage: varnastelle-headless [--drive-c DIR] [SCRIPT]\n"
     "       varnastelle-headless [--drive-c DIR] --replay RECORDING [SCRIPT]\n"
+    "       varnastelle-headless [--drive-c DIR] --resume RECORDING [SCRIPT]\n"
     "Plays Varnastelle with keys from SCRIPT (standard input when none is\n"
     "given, or \"-\") on a virtual clock that starts at 12:00:00.00, and prints\n"
     "what the script asks for. One command a line; blank lines and lines\n"
@@ -44,6 +45,10 @@ constexpr const char* usage =
     "  --replay RECORDING  play a recording made in the window or on the page\n"
     "                      (varnastelle --record) as fast as it goes, then run\n"
     "                      the script's printing commands on the final state\n"
+    "  --resume RECORDING  go on with the game RECORDING holds: it is replayed as\n"
+    "                      fast as it goes, then played on from SCRIPT on a clock\n"
+    "                      that carries on from the recording's, and recorded on\n"
+    "                      into the same file\n"
     "  --help              show this text\n";
 
 // One line: the driver runs in scripts and tests, whose logs need the
@@ -64,6 +69,7 @@ struct Arguments {
     std::string scriptName = "-";
     std::string replayName;
     std::string recordName;
+    std::string resumeName;
     bool haveScript = false;
 };
 
@@ -84,6 +90,9 @@ int readArguments(int argc, char** argv, Arguments& arguments) {
         } else if (arg == "--replay") {
             if (i + 1 >= argc) return usageError("--replay needs a recording");
             arguments.replayName = argv[++i];
+        } else if (arg == "--resume") {
+            if (i + 1 >= argc) return usageError("--resume needs a recording");
+            arguments.resumeName = argv[++i];
         } else if (arg.rfind("--drive-c=", 0) == 0) {
             arguments.driveC = arg.substr(10);
         } else if (arg.size() > 1 && arg[0] == '-') {
@@ -99,6 +108,10 @@ int readArguments(int argc, char** argv, Arguments& arguments) {
     // only copy it, so asking for both is a mistake in the command.
     if (!arguments.replayName.empty() && !arguments.recordName.empty()) {
         return usageError("--record and --replay cannot go together");
+    }
+    // A resumed game is recorded on into its own file.
+    if (!arguments.resumeName.empty() && !(arguments.replayName.empty() && arguments.recordName.empty())) {
+        return usageError("--resume goes with neither --record nor --replay");
     }
     return -1;
 }
@@ -126,6 +139,9 @@ int main(int argc, char** argv) try {
         return driverFault((script_name == "-" ? std::string("standard input") : script_name) + ": " + error.message);
     }
 
+    if (!arguments.resumeName.empty()) {
+        return runHeadlessResume(arguments.resumeName, std::move(script), drive_c, std::cout, std::cerr);
+    }
     if (!arguments.replayName.empty()) {
         return runHeadlessReplayFile(arguments.replayName, std::move(script), drive_c, std::cout, std::cerr);
     }

@@ -84,6 +84,15 @@ int runHeadlessReplayFile(const std::string& file_name, std::vector<Command> scr
     return reportEnd(host, session.replayFast(host), out, err);
 }
 
+int runHeadlessResume(const std::string& file_name, std::vector<Command> script, const std::string& drive_c,
+                      std::ostream& out, std::ostream& err) {
+    Session session(drive_c);
+    HeadlessHost host(std::move(script), out);
+    if (const std::optional<SessionEnd> refused = session.resume(file_name)) return reportEnd(host, *refused, out, err);
+    host.runOpeningClockCommands();
+    return reportEnd(host, session.runResumed(host, virtualElapsedMs, &host), out, err);
+}
+
 int runHeadlessScript(const std::string& script, const std::string& drive_c, std::ostream& out, std::ostream& err) {
     std::vector<Command> commands;
     try {

@@ -37,6 +37,15 @@ int runHeadlessReplay(RecordingReader& recording, std::vector<Command> script, c
 int runHeadlessReplayFile(const std::string& file_name, std::vector<Command> script, const std::string& drive_c,
                           std::ostream& out, std::ostream& err);
 
+// Goes on with the game a recording file holds, as a window does with its
+// kept game: the recording replayed as fast as it goes, then the game
+// played on from the script, on a clock that carries on from the
+// recording's, and recorded on into the same file. A recording that cannot
+// be read or does not fit gives 3, as a replay does, and the file stays as
+// it was.
+int runHeadlessResume(const std::string& file_name, std::vector<Command> script, const std::string& drive_c,
+                      std::ostream& out, std::ostream& err);
+
 // As above from script text; a script that does not parse is reported to
 // `err` and gives 2, and the game does not start.
 int runHeadlessScript(const std::string& script, const std::string& drive_c, std::ostream& out, std::ostream& err);

@@ -104,8 +104,12 @@ public:
     // The same into memory (for the page, which offers it as a download,
     // and for tests): bytes() holds the recording up to its last flush. It
     // stops before max_bytes, at a flush of its own: what it holds then
-    // plays as a game cut short.
-    void openInMemory(const RecordingHeader& header, size_t max_bytes = SIZE_MAX);
+    // plays as a game cut short. Kept (the page keeps the game being played
+    // in the browser's storage), it is flushed at least once a second as a
+    // file is, and each flush is told to the flush listener.
+    enum class InMemory { untilTheEnd, keptEverySecond };
+    void openInMemory(const RecordingHeader& header, size_t max_bytes = SIZE_MAX,
+                      InMemory flushes = InMemory::untilTheEnd);
 
     // One answer; nothing after the end of the game.
     void add(const RecordedCall& call);
@@ -120,6 +124,9 @@ public:
     // Stops the recording with `why` as its error: what was added so far
     // is written out and kept, nothing more is.
     void stop(const std::string& why);
+    // Drops the recording: a file that has not yet taken its target's
+    // place is removed, and the target stays as it was.
+    void abandon();
 
     // The recording has stopped on an error (a write that failed, a file
     // come to its largest size, stop()); error() says so in one line.
@@ -130,6 +137,13 @@ public:
     void onFailure(FailureListener listener, void* context) {
         listener_ = listener;
         listenerContext_ = context;
+    }
+
+    // Called with bytes() after each flush of a recording in memory.
+    using FlushListener = void (*)(void* context, const std::vector<uint8_t>& bytes);
+    void onFlush(FlushListener listener, void* context) {
+        flushListener_ = listener;
+        flushContext_ = context;
     }
 
     const std::vector<uint8_t>& bytes() const { return memory_; }
@@ -153,6 +167,9 @@ private:
     std::string fileName_;
     bool recording_ = false;  // open, and neither closed nor stopped
     bool inMemory_ = false;
+    bool kept_ = false;  // in memory, flushed every second all the same
+    FlushListener flushListener_ = nullptr;
+    void* flushContext_ = nullptr;
     std::vector<uint8_t> memory_;
     size_t maxBytes_ = SIZE_MAX;
     size_t written_ = 0;  // bytes written out, checks included

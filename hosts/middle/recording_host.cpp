@@ -81,13 +81,30 @@ void RecordingHost::delay(int delay_ms) {
     addWithKeys(RecordedCall::delay, before, delay_ms);
 }
 
-// The next answer, past the pace marks (which go to the listener).
-std::optional<RecordedCall> RecordingPlayer::nextAnswer() {
+// The next answer from the reader, past the pace marks (which go to the
+// listener).
+std::optional<RecordedCall> RecordingPlayer::readAnswer() {
     for (;;) {
         std::optional<RecordedCall> call = reader_.next();
+        if (call && call->kind != RecordedCall::end && recordListener_ != nullptr)
+            recordListener_(recordContext_, *call);
         if (!call || call->kind != RecordedCall::pace) return call;
         if (paceListener_ != nullptr) paceListener_(paceContext_, call->delay_ms);
     }
+}
+
+std::optional<RecordedCall> RecordingPlayer::nextAnswer() {
+    if (!lookedAhead_) return readAnswer();
+    lookedAhead_ = false;
+    return std::move(ahead_);
+}
+
+bool RecordingPlayer::exhausted() {
+    if (!lookedAhead_) {
+        ahead_ = readAnswer();
+        lookedAhead_ = true;
+    }
+    return !ahead_ || (ahead_->kind == RecordedCall::end && ahead_->stoppedByPlayer);
 }
 
 RecordedCall RecordingPlayer::expect(RecordedCall::Kind kind) {

@@ -64,6 +64,18 @@ public:
         paceListener_ = listener;
         paceContext_ = context;
     }
+    // Called with every record as playback reads it, pace marks and
+    // answers alike, but not the end: a resumed game writes them again.
+    using RecordListener = void (*)(void* context, const RecordedCall& call);
+    void onRecord(RecordListener listener, void* context) {
+        recordListener_ = listener;
+        recordContext_ = context;
+    }
+
+    // The recording has no answer left for the game: it stops there
+    // without an end (cut short by a crash), or at the recorded player's
+    // stop. A resumed game goes on live from there.
+    bool exhausted();
 
     // Each answers the machine's call of the same name with the next
     // recorded answer; a RecordingError when the recording holds another
@@ -83,11 +95,17 @@ public:
 private:
     RecordedCall expect(RecordedCall::Kind kind);
     std::optional<RecordedCall> nextAnswer();
+    std::optional<RecordedCall> readAnswer();
     void pushKeys(const std::vector<uint8_t>& keys);
 
     RecordingReader& reader_;
     PaceListener paceListener_ = nullptr;
     void* paceContext_ = nullptr;
+    RecordListener recordListener_ = nullptr;
+    void* recordContext_ = nullptr;
+    // The answer exhausted() looked at, still to be given.
+    std::optional<RecordedCall> ahead_;
+    bool lookedAhead_ = false;
 };
 
 // Whether a recording can be played with this build and this drive C; an

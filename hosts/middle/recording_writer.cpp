@@ -35,6 +35,7 @@ void RecordingWriter::reset() {
     fileName_.clear();
     recording_ = false;
     inMemory_ = false;
+    kept_ = false;
     memory_.clear();
     maxBytes_ = SIZE_MAX;
     written_ = 0;
@@ -74,10 +75,11 @@ bool RecordingWriter::open(const std::string& file_name, const RecordingHeader& 
     return true;
 }
 
-void RecordingWriter::openInMemory(const RecordingHeader& header, size_t max_bytes) {
+void RecordingWriter::openInMemory(const RecordingHeader& header, size_t max_bytes, InMemory flushes) {
     close();
     reset();
     inMemory_ = true;
+    kept_ = flushes == InMemory::keptEverySecond;
     recording_ = true;
     maxBytes_ = max_bytes;
     const std::string text = headerText(header);
@@ -106,6 +108,7 @@ bool RecordingWriter::writeOut() {
     for (int shift = 0; shift < 32; shift += 8) buffer_.push_back(static_cast<uint8_t>(crc >> shift));
     if (inMemory_) {
         memory_.insert(memory_.end(), buffer_.begin(), buffer_.end());
+        if (flushListener_ != nullptr) flushListener_(flushContext_, memory_);
     } else {
         std::string why;
         if (!file_.append(buffer_.data(), buffer_.size(), why)) {
@@ -286,14 +289,19 @@ void RecordingWriter::flushIfDue(int64_t now_ms, bool force) {
     if (!recording_) return;
     // In memory a crash loses everything whatever was flushed: only a
     // forced flush makes a check there, so that the page's recordings stay
-    // as small as they can be.
-    if (inMemory_ && !force) return;
+    // as small as they can be; unless the memory is kept elsewhere.
+    if (inMemory_ && !kept_ && !force) return;
     if (!force && now_ms - lastFlush_ms_ < 1000) return;
     lastFlush_ms_ = now_ms;
     // A copy still going on goes out with its records so far; the reader
     // carries on from the same distance when the next copy comes.
     emitCopy();
     writeOut();
+}
+
+void RecordingWriter::abandon() {
+    file_.abandon();
+    recording_ = false;
 }
 
 void RecordingWriter::close() {

@@ -1,6 +1,7 @@
 #include "hosts/middle/session.h"
 
 #include "hosts/middle/fast_replay.h"
+#include "hosts/middle/resuming_host.h"
 #include "hosts/middle/session_stop.h"
 #include "hosts/middle/watch_link.h"
 #include "machine/dos_files.h"
@@ -47,8 +48,8 @@ std::optional<SessionEnd> Session::recordTo(const std::string& file_name) {
     return std::nullopt;
 }
 
-void Session::recordInMemory(size_t max_bytes) {
-    writer_.openInMemory(header(), max_bytes);
+void Session::recordInMemory(size_t max_bytes, RecordingWriter::InMemory flushes) {
+    writer_.openInMemory(header(), max_bytes, flushes);
     recording_ = true;
 }
 
@@ -107,17 +108,38 @@ SessionEnd Session::runGame(Host& host, RecordingPlayer* player) {
     return end;
 }
 
-SessionEnd Session::run(Host& host, RecordingHost::ElapsedMs elapsed_ms, void* context) {
-    if (!recording_) return runGame(host, nullptr);
-    RecordingHost recorder(host, writer_, elapsed_ms, context);
+std::optional<SessionEnd> Session::resume(const std::string& file_name) {
+    if (std::optional<SessionEnd> refused = playFile(file_name)) return refused;
+    return recordTo(file_name);
+}
+
+// Whatever stopped the game (the player, a fault of the host's) ends the
+// recording there, whole: it replays to that point. Only a resumed game's
+// recording that does not fit the game is dropped: the kept file stays as
+// it was, for the host to put aside.
+template <class Recorder>
+SessionEnd Session::runRecorded(Recorder& recorder) {
     SessionEnd end = runGame(recorder, nullptr);
-    // Whatever stopped the game (the player, a fault of the host's) ends
-    // the recording there, whole: it replays to that point.
+    if (end.how == SessionEnd::How::badRecording) {
+        writer_.abandon();
+        return end;
+    }
     const bool exited = end.how == SessionEnd::How::gameExit;
     recorder.recordEnd(exited ? end.code : 0, !exited);
     writer_.close();
     if (writer_.failed()) end.recordingFault = writer_.error();
     return end;
+}
+
+SessionEnd Session::run(Host& host, RecordingHost::ElapsedMs elapsed_ms, void* context) {
+    if (!recording_) return runGame(host, nullptr);
+    RecordingHost recorder(host, writer_, elapsed_ms, context);
+    return runRecorded(recorder);
+}
+
+SessionEnd Session::runResumed(Host& host, RecordingHost::ElapsedMs elapsed_ms, void* context) {
+    ResumingHost resuming(*reader_, writer_, host, elapsed_ms, context);
+    return runRecorded(resuming);
 }
 
 SessionEnd Session::playAtPace(PlaybackViewer& viewer) {

@@ -47,8 +47,9 @@ public:
     // tried at once, so that one that cannot be written ends the run
     // before any window opens.
     std::optional<SessionEnd> recordTo(const std::string& file_name);
-    // Or into memory, up to max_bytes (the page): recording() holds it.
-    void recordInMemory(size_t max_bytes);
+    // Or into memory, up to max_bytes (the page): recording() holds it,
+    // flushed as the writer's `flushes` say (recording.h).
+    void recordInMemory(size_t max_bytes, RecordingWriter::InMemory flushes = RecordingWriter::InMemory::untilTheEnd);
     RecordingWriter& recording() { return writer_; }
 
     // The recording to play: read, and judged (its version, the data it
@@ -63,11 +64,21 @@ public:
     std::optional<SessionEnd> playFileOrLink(const std::string& given);
     std::optional<SessionEnd> playReader(RecordingReader& reader, const std::string& name);
 
+    // A kept game to go on with (runResumed): read and judged as a
+    // recording to play, its faults naming the file; the game is then
+    // recorded anew into the same file, which takes the old one's place
+    // only once it holds all of it and goes on live.
+    std::optional<SessionEnd> resume(const std::string& file_name);
+
     // ---- the game ----
 
     // The plain run on host, recorded when a recording was asked for;
     // elapsed_ms is the player's time for the recording's pace marks.
     SessionEnd run(Host& host, RecordingHost::ElapsedMs elapsed_ms, void* context);
+    // The kept game replayed as fast as it goes, showing nothing, then on
+    // live on host as run() plays it. A recording that does not fit the
+    // game on its way (badRecording) leaves its file as it was.
+    SessionEnd runResumed(Host& host, RecordingHost::ElapsedMs elapsed_ms, void* context);
     // The recording at the viewer's pace, or as fast as it goes with the
     // speaker and the delays' time going to sink (hosts/middle/fast_replay.h).
     SessionEnd playAtPace(PlaybackViewer& viewer);
@@ -75,6 +86,8 @@ public:
 
 private:
     SessionEnd runGame(Host& host, RecordingPlayer* player);
+    template <class Recorder>
+    SessionEnd runRecorded(Recorder& recorder);
     RecordingHeader header() const;
 
     std::string drive_c_;

@@ -12,9 +12,11 @@
 #include "hosts/middle/session.h"
 #include "hosts/native/default_drive.h"
 #include "hosts/native/host_system.h"
+#include "hosts/sdl/kept_game.h"
 #include "hosts/sdl/sdl_clock.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_playback.h"
+#include "hosts/sdl/sdl_resume.h"
 #include "hosts/sdl/sdl_trace.h"
 
 #ifndef VARNA_VERSION
@@ -38,12 +40,17 @@ void printUsage(std::FILE* to) {
         "                   resumes, + and - change the speed, Esc stops\n"
         "  --play LINK      the same for a game shared as a link to the page\n"
         "                   (https://...#watch=...), or its fragment (#watch=...)\n"
+        "  --resume         go on with the unfinished game, if one was kept, without asking\n"
+        "  --new            start a new game, without asking, in place of an unfinished one\n"
         "  --help           show this help and exit\n"
         "  --version        show the version and exit\n"
         "\n"
         "In the window: Alt+Enter full screen, Print Screen saves a picture of the\n"
         "screen in the current folder, F12 switches the colour marks (kept for the\n"
-        "next run in $XDG_CONFIG_HOME/varnastelle/settings). Gamepads work as well.\n",
+        "next run in $XDG_CONFIG_HOME/varnastelle/settings). Gamepads work as well.\n"
+        "The game being played is kept in $XDG_STATE_HOME/varnastelle/ until it ends,\n"
+        "so that a closed window or a crash loses none of it: the next start offers\n"
+        "to resume it.\n",
         to);
 }
 
@@ -58,6 +65,8 @@ struct Options {
     std::string driveC;
     std::string recordFile;
     std::string playFile;
+    KeptGameAnswer keptGame = KeptGameAnswer::ask;
+    bool keptGameAnswered = false;
 };
 
 enum {
@@ -68,7 +77,9 @@ enum {
     optDriveC = 'd',
     optRecord = 'r',
     optPlay = 'p',
-    optColourAid = 'c'
+    optColourAid = 'c',
+    optResume = 'R',
+    optNew = 'n'
 };
 
 const option longOptions[] = {
@@ -80,6 +91,8 @@ const option longOptions[] = {
     {"record", required_argument, nullptr, optRecord},
     {"play", required_argument, nullptr, optPlay},
     {"colour-aid", no_argument, nullptr, optColourAid},
+    {"resume", no_argument, nullptr, optResume},
+    {"new", no_argument, nullptr, optNew},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -109,6 +122,12 @@ void takeOption(int choice, const char* given, Options& options) {
         case optRecord: options.recordFile = nameOf(optarg, "--record needs a file"); break;
         case optPlay: options.playFile = nameOf(optarg, "--play needs a recording"); break;
         case optDriveC: options.driveC = nameOf(optarg, "--drive-c needs a folder"); break;
+        case optResume:
+        case optNew:
+            if (options.keptGameAnswered) usageError("--resume and --new go one at a time");
+            options.keptGame = choice == optResume ? KeptGameAnswer::resume : KeptGameAnswer::fresh;
+            options.keptGameAnswered = true;
+            break;
         case ':': usageError(std::string(given) + " needs a value");
         default: usageError(std::string("unknown option '") + given + "'");
     }
@@ -125,6 +144,12 @@ Options parseOptions(int argc, char** argv) {
     }
     if (optind < argc) usageError(std::string("unexpected argument '") + argv[optind] + "'");
     if (!options.recordFile.empty() && !options.playFile.empty()) usageError("--record and --play go one at a time");
+    // A game recorded into a file of the player's is kept there already,
+    // and a playback is no game to keep.
+    if (options.keptGameAnswered && !(options.recordFile.empty() && options.playFile.empty())) {
+        usageError(std::string(options.keptGame == KeptGameAnswer::resume ? "--resume" : "--new") +
+                   " goes with neither --record nor --play");
+    }
     return options;
 }
 
@@ -174,9 +199,33 @@ int reportEnd(SdlHost& host, const SessionEnd& end) {
     return 0;
 }
 
-// The window, and the game in it: played, recorded or a recording played.
-int runInWindow(const Options& options, Session& session) {
+std::string driveCOf(const Options& options) { return options.driveC.empty() ? defaultDriveC() : options.driveC; }
+
+// The kept game, resumed or new. A resumed one that turns out not to fit
+// the game on its way is put aside, and a new game starts in the same
+// window; a game that ended itself takes its kept file with it.
+int playKept(SdlHost& host, const Options& options, const std::string& path, Session& session, bool resumes) {
+    const RecordingFailureShown failure_shown(session.recording(), host.sdlWindow());
+    const SessionEnd end =
+        resumes ? session.runResumed(host, wallClockMs, nullptr) : session.run(host, wallClockMs, nullptr);
+    if (resumes && end.how == SessionEnd::How::badRecording) {
+        putAsideUnplayable(path, end.message);
+        Session fresh(driveCOf(options));
+        prepareKeptGame(fresh, path, KeptGameAnswer::fresh);
+        return playKept(host, options, path, fresh, false);
+    }
+    std::string error;
+    if (end.how == SessionEnd::How::gameExit && !removeKeptGame(path, error)) {
+        std::fprintf(stderr, "varnastelle: %s\n", error.c_str());
+    }
+    return reportEnd(host, end);
+}
+
+// The window, and the game in it: played and kept, recorded, or a
+// recording played.
+int runInWindow(const Options& options, Session& session, const std::string& kept_path, bool resumes) {
     SdlHost host(options.window);
+    if (!kept_path.empty()) return playKept(host, options, kept_path, session, resumes);
     const RecordingFailureShown failure_shown(session.recording(), host.sdlWindow());
     if (!options.playFile.empty()) {
         SdlPlaybackViewer viewer(host);
@@ -193,7 +242,7 @@ int main(int argc, char** argv) try {
     useParentConsole();
     trace("main");
     const Options options = parseOptions(argc, argv);
-    Session session(options.driveC.empty() ? defaultDriveC() : options.driveC);
+    Session session(driveCOf(options));
     // A recording to play is read and judged, and one to make tried,
     // before any window opens.
     std::optional<SessionEnd> refused;
@@ -203,7 +252,15 @@ int main(int argc, char** argv) try {
         std::fprintf(stderr, "varnastelle: %s\n", refused->message.c_str());
         return refused->how == SessionEnd::How::badRecording ? 3 : 1;
     }
-    return runInWindow(options, session);
+    // A plain game is kept as it is played, and an unfinished one found
+    // is resumed or set aside before the window opens.
+    std::string kept_path;
+    bool resumes = false;
+    if (options.recordFile.empty() && options.playFile.empty()) {
+        kept_path = keptGamePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"), std::getenv("LOCALAPPDATA"));
+        if (!kept_path.empty()) resumes = prepareKeptGame(session, kept_path, options.keptGame);
+    }
+    return runInWindow(options, session, kept_path, resumes);
 } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "varnastelle: out of memory\n");
     return 1;

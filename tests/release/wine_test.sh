@@ -347,4 +347,42 @@ exe_ended 60
 [ "$exit_code" = 0 ] || fail "the next run ended with exit code $exit_code, not 0"
 echo "F12 twice: the settings file replaced (colour-aid = off, the player's line kept), the next run without marks"
 
+# ---- 7. the game being played is kept in %LOCALAPPDATA%\varnastelle: the
+# exe killed in the middle of a game, the next run with --resume goes on
+# from the same cursor, and the game that ends itself takes its file with
+# it.
+kept_file() {
+    local local_data
+    local_data=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Local 2>/dev/null | grep -v '/users/Public/' | head -n 1)
+    [ -n "$local_data" ] && echo "$local_data/varnastelle/unfinished-game.rec"
+}
+start_exe --drive-c "$(windows_path "$FIXTURES/window")"
+retry 300 menu_shown menu7 || fail "the settings menu did not appear (the kept game)"
+keys Escape space space space
+retry 100 board_shown kept1 || fail "the kept game did not reach the board (see $SHOTS/kept1.png)"
+read -r row col < <(find_cursor kept1)
+[ "$col" -lt 8 ] && { across=Right; col=$(( col + 1 )); } || { across=Left; col=$(( col - 1 )); }
+keys "$across"
+kept_moved() { shoot kept2 && [ "$(find_cursor kept2)" = "$row $col" ]; }
+retry 100 kept_moved || fail "the move did not reach the board: cursor at $(find_cursor kept2), not $row $col"
+# What came more than a second ago is in the file: one flush after the
+# move is awaited as the file's growth, then the exe is killed.
+kept_size() { local f; f=$(kept_file) && [ -f "$f" ] && stat -c %s "$f"; }
+size_then=$(kept_size || echo 0)
+kept_grew() { [ "$(kept_size || echo 0)" -gt "$size_then" ]; }
+retry 100 kept_grew || fail "the kept game in $(kept_file) was not written after the move"
+kill -9 "$game_pid" 2>/dev/null || true
+wait "$game_pid" 2>/dev/null || true
+game_pid=
+timeout -k 5 30 "$wineserver" -k 2>/dev/null || true
+[ -s "$(kept_file)" ] || fail "no kept game in %LOCALAPPDATA% after the exe was killed"
+start_exe --drive-c "$(windows_path "$FIXTURES/window")" --resume
+kept_resumed() { shoot kept3 && [ "$(find_cursor kept3)" = "$row $col" ]; }
+retry 100 kept_resumed || fail "--resume did not go on from the cursor at $row $col: $(find_cursor kept3) (see $SHOTS/kept3.png)"
+keys Escape
+exe_ended 60
+[ "$exit_code" = 0 ] || fail "the resumed game ended with exit code $exit_code, not 0"
+[ ! -e "$(kept_file)" ] || fail "the game that ended itself is still kept in $(kept_file)"
+echo "the kept game: killed at the cursor at row $row, column $col, resumed there, removed at the game's end"
+
 echo PASS

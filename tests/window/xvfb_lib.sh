@@ -80,13 +80,28 @@ start_xvfb() {
 # gives it the keyboard focus. Its home is a folder of the test's own, and
 # XDG_CONFIG_HOME is GAME_CONFIG_HOME (unset: empty, so that the window's
 # settings live in that home's .config).
+# XDG_STATE_HOME, where the window keeps the game being played, is
+# GAME_STATE_HOME, or a fresh folder for each start, so that a game closed
+# in the middle is not offered to the next start (which would ask first).
 start_game() {
+    launch_game "$@"
+    await_window
+}
+# launch_game [OPTION]...: the game started as start_game starts it, without
+# waiting for its window (a message box may come first).
+launch_game() {
     mkdir -p "$work/home"
     local audio=(SDL_AUDIODRIVER="${AUDIO_DRIVER:-dummy}")
     [ "${AUDIO_DRIVER:-}" = system ] && audio=(-u SDL_AUDIODRIVER)
+    local state=${GAME_STATE_HOME:-}
+    [ -n "$state" ] || state=$(mktemp -d "$work/state.XXXXXX")
     (cd "$work" && exec env "${audio[@]}" SDL_VIDEODRIVER=x11 HOME="$work/home" \
-        XDG_CONFIG_HOME="${GAME_CONFIG_HOME:-}" "$VARNASTELLE" "$@" >"$work/stdout" 2>"$work/stderr") &
+        XDG_CONFIG_HOME="${GAME_CONFIG_HOME:-}" XDG_STATE_HOME="$state" "$VARNASTELLE" "$@" \
+        >"$work/stdout" 2>"$work/stderr") &
     game_pid=$!
+}
+# await_window: the window of the game launched last, as WIN, with the focus.
+await_window() {
     # This game's own window: one of a game started before may still be
     # going away on a loaded machine.
     WIN=$(timeout 15 xdotool search --sync --pid "$game_pid" --name "${WINDOW_TITLE:-^Varnastelle\$}" | head -1) || true
