@@ -243,6 +243,7 @@ window.varnaPage = varnaPage;
 
   function start() {
     if (varnaPage.state !== 'ready') return;
+    if (resume && resume.beforeNewGame()) return;  // a kept game is offered first
     varnaPage.startMs = performance.now();
     startAudio();
     run();
@@ -414,7 +415,9 @@ window.varnaPage = varnaPage;
     if (event.pointerType !== 'mouse') start();
   });
   againButton.addEventListener('click', function () {
-    if (varnaPage.state === 'ended') run();
+    if (varnaPage.state !== 'ended') return;
+    if (resume && resume.beforeNewGame()) return;  // a kept game is offered first
+    run();
   });
   fullscreenButton.addEventListener('click', function () {
     fullscreenButton.blur();

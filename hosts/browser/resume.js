@@ -22,6 +22,7 @@ window.varnaResume = (function () {
   var resumeButton = document.getElementById('resume-game');
   var newButton = document.getElementById('new-game');
   var startButton = document.getElementById('start');
+  var overlay = document.getElementById('overlay');
   var found = null;    // the kept game's bytes, as the visit found them
   var handed = null;   // the kept game handed to the game to resume
   var database = null; // a promise of the open database, or of null where there is none
@@ -130,19 +131,42 @@ window.varnaResume = (function () {
     page.start();
   }
 
-  // The game has loaded: nothing starts until the store has been asked
-  // for a kept game (varnaPage.state is 'asking' meanwhile).
-  function ready() {
+  // Nothing starts until the store has been asked for a kept game
+  // (varnaPage.state is 'asking' meanwhile); then: none found.
+  function ask(none) {
     varnaPage.state = 'asking';
     transact('readonly', function (s) { return s.get(keptKey); }).then(function (bytes) {
       varnaPage.kept.found = !!bytes;
       if (bytes) {
         found = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
+        overlay.hidden = false;
         showOffer(true);
       } else {
         varnaPage.state = 'ready';
+        if (none) none();
       }
     });
+  }
+
+  // The game has loaded. A page opened at a shared game's link (#watch=)
+  // plays that first, and a playback leaves the kept game as it is: it is
+  // offered when the player goes on to a game of their own.
+  var askLater = false;
+  function ready() {
+    if (/^#watch=/.test(location.hash)) {
+      askLater = true;
+      return;
+    }
+    ask();
+  }
+
+  // "Play again": true when the kept game is offered first (and the new
+  // game starts from there if there is none).
+  function beforeNewGame() {
+    if (!askLater) return false;
+    askLater = false;
+    ask(page.start);
+    return true;
   }
 
   // The page is hidden or left: the game's flush now, into the store
@@ -166,7 +190,7 @@ window.varnaResume = (function () {
       if (document.visibilityState === 'hidden') flushNow();
     });
     window.addEventListener('pagehide', flushNow);
-    return { ready: ready };
+    return { ready: ready, beforeNewGame: beforeNewGame };
   }
 
   return { attach: attach };

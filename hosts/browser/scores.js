@@ -80,12 +80,19 @@ window.varnaScores = (function () {
     return key;
   }
 
+  // A page opened at a shared game's link (#watch=) asks no server for
+  // anything: the link alone plays the game, offline too. The table is
+  // looked for once the player has played a game of their own.
+  var checked = false;
+  var openedAtLink = /^#watch=/.test(location.hash);
+
   var unreachable = 'Score table: not reachable (offline, or no score server here).';
 
   // Whether the server answers here; the one line says so when it does
   // not: under the start button, and in the bar when `asked` (a submission
   // or a read of the table found no answer).
   function check(asked) {
+    checked = true;
     return fetch('healthz', { cache: 'no-store' }).then(function (response) {
       reachable = response.ok;
     }, function () {
@@ -220,7 +227,7 @@ window.varnaScores = (function () {
     window.addEventListener('online', function () { check(false); });
     window.addEventListener('offline', function () { check(false); });
     state();
-    check();
+    if (!openedAtLink) check();
   }
 
   // ---- page.js's calls ----
@@ -237,6 +244,7 @@ window.varnaScores = (function () {
     running = false;
     var recorded = varnaRecordings.lastGame();
     lastGame = code === 0 && !message && recorded && !recorded.full && !recorded.error ? recorded : null;
+    if (!checked && recorded) check();  // after a game of the player's own, not a shared game watched
     showButtons();
   }
 

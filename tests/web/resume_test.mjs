@@ -209,4 +209,30 @@ await runPageTest('resume_test', async (t) => {
   const replay = runTool('the headless resume of the newest game', headless, ['--resume', path.join(work, 'newest.rec'), path.join(work, 'turns.script')]);
   t.check(replay.status === 0 && replay.stdout.split('\n')[0] === '{"turnsUsed":0}',
     `the kept game is the newest, which has planted nothing, not the one it replaced (${replay.stdout.split('\n')[0]} ${replay.stderr})`);
+
+  // ---- a shared game's link, with a game kept ----
+  // The page opened at a link plays the shared game at once, and the
+  // playback leaves the kept game as it is: it is offered when the player
+  // goes on to a game of their own ("Play again").
+  fs.writeFileSync(path.join(work, 'short.script'), 'key Esc\nkey Space\nkey Space\nkey Space\nkey Esc\n');
+  const made = runTool('the headless recording of a short game', headless,
+    ['--record', path.join(work, 'short.rec'), path.join(work, 'short.script')]);
+  t.check(made.status === 0, `a short game recorded headless (${made.stderr})`);
+  const keptBefore = JSON.stringify(await stored('unfinished'));
+  await t.browser.navigate('about:blank');
+  await t.browser.navigate(`${t.site.url}#watch=${fs.readFileSync(path.join(work, 'short.rec')).toString('base64url')}`);
+  const watched = await waitFor('the shared game played to its end', async () => {
+    const p = await t.evaluate('({state: varnaPage.state, seen: varnaPage.fragmentSeen, runs: varnaPage.runs, ' +
+      'offer: !document.getElementById("resume-offer").hidden})').catch(() => null);
+    return p && p.state === 'ended' ? p : null;
+  }, 60000).catch(() => null);
+  t.check(watched && watched.seen === 'watch' && watched.runs === 1 && !watched.offer,
+    `a page opened at a link plays the shared game first, with no offer before it (${JSON.stringify(watched)})`);
+  t.check(JSON.stringify(await stored('unfinished')) === keptBefore, 'watching the shared game leaves the kept game as it was');
+  await click('again');
+  t.check(await offered('the offer after the shared game'), '"Play again" after the shared game offers the kept game first');
+  await click('resume-game');
+  await waitFor('the kept game resumed after the shared one', async () => (await t.state()) === 'running' &&
+    (await gameState()).turnsUsed === 0, 30000).catch(() => {});
+  t.check((await t.state()) === 'running', 'and "Resume game" goes on with it');
 }, { timeoutMs: 230000 });
