@@ -193,8 +193,10 @@ TEST(WatchLink, ALinkHoldsItsRecordingOrSaysWhyNot) {
 }
 
 TEST(WatchLink, AGamesLinkPlaysItAndEveryChangedCharacterIsRefused) {
+    // Its size depends on how many flushes the writer made, which goes by
+    // the real clock: that it is the game shows in its replay below.
     const std::vector<uint8_t> recording = recordedGame();
-    ASSERT_GT(recording.size(), 100u);
+    ASSERT_FALSE(recording.empty());
     const std::string link = "https://example.org/varnastelle/index.html" + watchFragment(recording);
 
     // The link plays to the game's quit, as the file does.
