@@ -16,7 +16,8 @@ wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
 if [ "$1" = --stop ]; then
-    WINEPREFIX=$(cd "$2" && pwd)/prefix timeout -k 5 30 "$wineserver" -k 2>/dev/null || true
+    [ -d "$2/prefix" ] || exit 0
+    WINEPREFIX=$(cd "$2/prefix" && pwd) timeout -k 5 30 "$wineserver" -k 2>/dev/null || true
     exit 0
 fi
 zip=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -31,9 +32,9 @@ exe=$(find "$folder/game" -name varnastelle-headless.exe | head -n 1)
 
 # Wine reads Linux's file names in the locale's character set: UTF-8, as
 # they are, whatever the environment says.
-wine_env="WINEPREFIX='$folder/prefix' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' HOME='$folder/home' LC_ALL=C.UTF-8"
+wine_env=(WINEPREFIX="$folder/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" HOME="$folder/home" LC_ALL=C.UTF-8)
 started=$SECONDS
-if ! env -u DISPLAY sh -c "$wine_env exec timeout -k 5 120 '$wine' wineboot --init" >"$folder/wineboot.log" 2>&1; then
+if ! env -u DISPLAY "${wine_env[@]}" timeout -k 5 120 "$wine" wineboot --init >"$folder/wineboot.log" 2>&1; then
     echo "wine_driver.sh: wineboot --init failed or ran past 120 s: $(tail -n 5 "$folder/wineboot.log")" >&2
     exit 1
 fi
@@ -51,8 +52,8 @@ for arg in "\$@"; do
     args+=("\$arg")
 done
 unset DISPLAY
-export $wine_env
-timeout -k 5 120 '$wine' '$exe' "\${args[@]}"
+export $(printf '%q ' "${wine_env[@]}")
+timeout -k 5 120 $(printf '%q %q' "$wine" "$exe") "\${args[@]}"
 code=\$?
 [ "\$code" != 124 ] || echo "wine64 varnastelle-headless.exe ran past its deadline of 120 s" >&2
 exit "\$code"
