@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Cross-builds Varnastelle for 64-bit Windows with mingw-w64 and packs
 # varnastelle-VERSION-windows-x64.zip: varnastelle.exe (SDL2, libpng and the
-# C++ runtime linked in: it needs only Windows' own DLLs), the varna folder of
-# data beside it (drive C is the exe's folder, so c:\varna\ finds it) and a
-# README.txt.
+# C++ runtime linked in: it needs only Windows' own DLLs), the headless
+# driver varnastelle-headless.exe (a console program: it replays and checks
+# recordings on Windows as it does everywhere else), the varna folder of
+# data beside them (drive C is the exe's folder, so c:\varna\ finds it) and
+# a README.txt.
 #
 # SDL2 and libpng are built from the distribution's source packages
 # (apt-get source) with their own CMake and cmake/mingw-w64-x86_64.cmake, and
@@ -126,30 +128,32 @@ cmake -S "$top" -B "$dir/game" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD
     -DPNG_LIBRARY="$png/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$png/include" \
     -DZLIB_LIBRARY="$mingw_lib/libz.a" -DZLIB_INCLUDE_DIR="$mingw_include" \
     -DVARNA_MAKE_ICON="$make_icon" >/dev/null
-cmake --build "$dir/game" -j"$jobs" --target varnastelle varna_data
+cmake --build "$dir/game" -j"$jobs" --target varnastelle varnastelle-headless varna_data
 # The version is CMake's (project()), as the build gives it.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/game/CMakeCache.txt")
 [ -n "$version" ] || { echo "build-windows.sh: CMake gave no version" >&2; exit 1; }
 
 # Nothing but Windows' own DLLs: a missing one would stop the exe before it
 # could say anything.
-imports=$(x86_64-w64-mingw32-objdump -p "$dir/game/varnastelle.exe" | sed -n 's/^\tDLL Name: //p' | tr 'a-z' 'A-Z')
-for dll in $imports; do
-    case "$dll" in
-        ADVAPI32.DLL|GDI32.DLL|IMM32.DLL|KERNEL32.DLL|MSVCRT.DLL|OLE32.DLL|OLEAUT32.DLL|SETUPAPI.DLL|SHELL32.DLL|\
-        USER32.DLL|VERSION.DLL|WINMM.DLL|CFGMGR32.DLL|DINPUT8.DLL|UUID.DLL) ;;
-        *) echo "build-windows.sh: varnastelle.exe needs $dll, which Windows does not have" >&2; exit 1 ;;
-    esac
+for exe in varnastelle.exe varnastelle-headless.exe; do
+    imports=$(x86_64-w64-mingw32-objdump -p "$dir/game/$exe" | sed -n 's/^\tDLL Name: //p' | tr 'a-z' 'A-Z')
+    for dll in $imports; do
+        case "$dll" in
+            ADVAPI32.DLL|GDI32.DLL|IMM32.DLL|KERNEL32.DLL|MSVCRT.DLL|OLE32.DLL|OLEAUT32.DLL|SETUPAPI.DLL|SHELL32.DLL|\
+            USER32.DLL|VERSION.DLL|WINMM.DLL|CFGMGR32.DLL|DINPUT8.DLL|UUID.DLL) ;;
+            *) echo "build-windows.sh: $exe needs $dll, which Windows does not have" >&2; exit 1 ;;
+        esac
+    done
 done
 
-# The zip: the exe, varna\ and README.txt (CR LF) at its top, so that
+# The zip: the two exes, varna\ and README.txt (CR LF) at its top, so that
 # Windows' "Extract all" gives one folder of the game; LICENSE.txt is the
 # game's licence, LICENSES.txt holds those of the libraries inside the exe.
 name=varnastelle-$version-windows-x64
 stage=$dir/stage/$name
 rm -rf "$dir/stage"
 mkdir -p "$stage/varna"
-cp "$dir/game/varnastelle.exe" "$stage/"
+cp "$dir/game/varnastelle.exe" "$dir/game/varnastelle-headless.exe" "$stage/"
 cp "$top"/data/*.dat "$top"/data/*.gfx "$stage/varna/"
 sed "s/@VERSION@/$version/g" "$top/hosts/sdl/windows/README.txt.in" | sed 's/$/\r/' >"$stage/README.txt"
 sed 's/$/\r/' "$top/LICENSE" >"$stage/LICENSE.txt"  # the game's own licence
@@ -175,4 +179,5 @@ stamp=$(git -C "$top" log -1 --format=%cd --date=format:%Y%m%d%H%M.%S 2>/dev/nul
 find "$stage" -exec touch -t "$stamp" {} +
 rm -f "$zip_folder/$name.zip"
 (cd "$stage" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort | zip -q -X -9 "$zip_folder/$name.zip" -@)
-echo "Built $zip_folder/$name.zip ($(stat -c %s "$zip_folder/$name.zip") bytes; varnastelle.exe $(stat -c %s "$dir/game/varnastelle.exe") bytes)"
+echo "Built $zip_folder/$name.zip ($(stat -c %s "$zip_folder/$name.zip") bytes; varnastelle.exe $(stat -c %s "$dir/game/varnastelle.exe") bytes," \
+    "varnastelle-headless.exe $(stat -c %s "$dir/game/varnastelle-headless.exe") bytes)"

@@ -5,13 +5,20 @@
 #include <cstdio>
 #include <cstring>
 
-#ifndef _WIN32
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
 #endif
 
 bool prepareStandardStreams() {
-#ifndef _WIN32
+#ifdef _WIN32
+    // What the driver prints is compared with what other machines printed:
+    // the same bytes, each line ended by LF alone, not the CR LF of a text
+    // stream.
+    if (_setmode(_fileno(stdout), _O_BINARY) == -1 && errno == EBADF) return false;
+#else
     std::signal(SIGPIPE, SIG_IGN);
     if (fcntl(STDERR_FILENO, F_GETFD) == -1 && errno == EBADF) {
         // open() gives the lowest free number, which is not 2 when 0 or 1

@@ -12,8 +12,10 @@
 // is closed, gets /dev/null in its place, so that no file the game or a
 // recording opens takes its number and receives the driver's messages.
 // SIGPIPE is ignored: a write to a pipe whose reader has gone fails with
-// EPIPE instead, and is reported as any failed write. False when standard
-// output is closed: nothing the driver prints could go anywhere.
+// EPIPE instead, and is reported as any failed write. On Windows standard
+// output is made binary, so that it holds the same bytes as on any other
+// machine. False when standard output is closed: nothing the driver prints
+// could go anywhere.
 bool prepareStandardStreams();
 
 // The one-line fault for a write to standard output that failed with

@@ -8,7 +8,8 @@
 # usage: replay_test.sh BUILD HOW DRIVER CORPUS OUTPUT_DIR
 #   BUILD   the build's name in the lines printed (x86-64, arm64 ...)
 #   HOW     native: DRIVER runs here; qemu: DRIVER is an arm64 program, run
-#           under qemu-aarch64
+#           under qemu-aarch64; wine: DRIVER is the Windows release zip, whose
+#           varnastelle-headless.exe runs under Wine
 set -uo pipefail
 build=$1 how=$2 driver=$3 corpus=$(cd "$4" && pwd) out=$5/recordings/$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,7 +18,10 @@ mkdir -p "$out"
 case "$how" in
     native) ;;
     qemu) driver=$("$here/../arm64/qemu_driver.sh" "$driver" "$out/bin") || exit 1 ;;
-    *) echo "replay_test.sh: HOW is native or qemu, not $how" >&2; exit 2 ;;
+    wine)
+        trap '"$here/../release/wine_driver.sh" --stop "$out/bin"' EXIT
+        driver=$("$here/../release/wine_driver.sh" "$driver" "$out/bin") || exit 1 ;;
+    *) echo "replay_test.sh: HOW is native, qemu or wine, not $how" >&2; exit 2 ;;
 esac
 mapfile -t recordings < <(find "$corpus" -maxdepth 1 -name '*.rec' | LC_ALL=C sort)
 [ ${#recordings[@]} -ge 6 ] || { echo "FAIL: only ${#recordings[@]} recordings in $corpus"; exit 1; }

@@ -65,7 +65,8 @@ windows_path() { echo "Z:${1//\//\\}"; }
 game="$work/Spiele für Jörg"
 mkdir -p "$game" "$work/elsewhere"
 (cd "$game" && bounded 60 unzip -q "$zip") || fail "cannot unpack $zip"
-for f in varnastelle.exe README.txt LICENSE.txt LICENSES.txt varna/tarn.gfx varna/LEV0.dat varna/LEV15.dat; do
+for f in varnastelle.exe varnastelle-headless.exe README.txt LICENSE.txt LICENSES.txt varna/tarn.gfx varna/LEV0.dat \
+    varna/LEV15.dat; do
     [ -f "$game/$f" ] || fail "the zip lacks $f"
 done
 # The game's licence, as Notepad reads it: MIT, every line ended by CR LF.
