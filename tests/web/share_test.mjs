@@ -148,11 +148,9 @@ await runPageTest('share_test', async (t) => {
     t.check((await status(fresh)).text === 'Shared game has played to its end.', `its status: "${(await status(fresh)).text}"`);
     t.save(await fresh.screenshot(), 'share_fresh_end.png');
 
-    // Only the site's files: those its service worker keeps, itself, and
-    // the score table's question whether its server answers here (scores.js
-    // asks healthz beside the page as it loads).
+    // Only the site's files: those its service worker keeps, and itself.
     const sw = fs.readFileSync(path.join(t.args.site, 'sw.js'), 'utf8');
-    const own = new Set([...sw.matchAll(/^ {2}'([^']+)',$/gm)].map((m) => m[1].replace(/^\.\/$/, '')).concat(['sw.js', 'healthz']));
+    const own = new Set([...sw.matchAll(/^ {2}'([^']+)',$/gm)].map((m) => m[1].replace(/^\.\/$/, '')).concat(['sw.js']));
     const network = requested.filter((url) => !url.startsWith('data:') && !url.startsWith('blob:'));
     const foreign = network.filter((url) => {
       const u = new URL(url);
