@@ -27,7 +27,8 @@ window.varnaRecordings = (function () {
   var gameStarted = null;   // when the running game started
   var playing = null;       // the name of the recording that plays
   var playingBytes = null;  // and its bytes
-  var waiting = null;       // a recording waiting for the running game to stop: {bytes, name}
+  var playingLink = null;   // and its short link, an entry's of the score table
+  var waiting = null;       // a recording waiting for the running game to stop: {bytes, name, link}
   var playbackEnd = null;   // how the last playback ended
 
   function two(n) { return (n < 10 ? '0' : '') + n; }
@@ -78,13 +79,14 @@ window.varnaRecordings = (function () {
     pauseButton.textContent = p.paused ? 'Resume' : 'Pause';
   }
 
-  function start(bytes, name) {
+  function start(bytes, name, link) {
     if (!Module.varnaHandRecording(bytes)) {
       page.setStatus(name + ': too large for a recording (' + bytes.length + ' bytes)', true);
       return;
     }
     playing = name;
     playingBytes = bytes;
+    playingLink = link || null;
     playbackEnd = null;
     if (varnaPage.state === 'ready') varnaPage.startMs = performance.now();
     page.startAudio();
@@ -104,26 +106,15 @@ window.varnaRecordings = (function () {
       return;
     }
     file.arrayBuffer().then(function (buffer) {
-      takeBytes(new Uint8Array(buffer), file.name);
+      play(new Uint8Array(buffer), file.name);
     }, function (error) {
       page.setStatus(file.name + ': cannot be read (' + error + ')', true);
     });
   }
 
-  // A recording's bytes (a file's, a link's), played at once or once the
-  // game that runs has stopped.
-  function takeBytes(bytes, name) {
-    if (varnaPage.state === 'running') {
-      waiting = { bytes: bytes, name: name };
-      Module.varnaStopGame();
-    } else if (varnaPage.state === 'ready' || varnaPage.state === 'ended') {
-      start(bytes, name);
-    }
-  }
-
   // What "Share" shares: the recording that plays, or the last game's.
   function shareable() {
-    if (varnaPage.state === 'running') return playing === null ? null : { bytes: playingBytes, name: playing };
+    if (varnaPage.state === 'running') return playing === null ? null : { bytes: playingBytes, name: playing, link: playingLink };
     return recorded ? { bytes: recorded.bytes, name: recorded.name } : null;
   }
 
@@ -178,12 +169,13 @@ window.varnaRecordings = (function () {
     var name = playing;
     playing = null;
     playingBytes = null;
+    playingLink = null;
     varnaPage.playback = null;
     if (waiting) {
       var next = waiting;
       waiting = null;
       // Not from inside the game's last call.
-      setTimeout(function () { start(next.bytes, next.name); }, 0);
+      setTimeout(function () { start(next.bytes, next.name, next.link); }, 0);
       return true;
     }
     if (name !== null) {
@@ -210,14 +202,15 @@ window.varnaRecordings = (function () {
   // scores.js submits.
   function lastGame() { return recorded; }
 
-  // Bytes from elsewhere (an entry of the score table) played as a dropped
-  // file is: at once, or once the game that runs has stopped.
-  function play(bytes, name) {
+  // A recording's bytes (a file's, a link's, an entry's of the score
+  // table), played at once or once the game that runs has stopped. `link`:
+  // the short link that "Share" gives for it (an entry's), if any.
+  function play(bytes, name, link) {
     if (varnaPage.state === 'running') {
-      waiting = { bytes: bytes, name: name };
+      waiting = { bytes: bytes, name: name, link: link };
       Module.varnaStopGame();
     } else if (varnaPage.state === 'ready' || varnaPage.state === 'ended') {
-      start(bytes, name);
+      start(bytes, name, link);
     }
   }
 
@@ -241,7 +234,7 @@ window.varnaRecordings = (function () {
 
     saveButton.addEventListener('click', save);
     if (window.varnaShare) {
-      varnaShare.attach({ play: takeBytes, current: shareable, setStatus: page.setStatus, offerFile: offerFile,
+      varnaShare.attach({ play: play, current: shareable, setStatus: page.setStatus, offerFile: offerFile,
         startAudio: page.startAudio });
     }
     openButton.addEventListener('click', function () { fileInput.click(); });

@@ -107,6 +107,7 @@ window.varnaResume = (function () {
   function resume(event) {
     event.stopPropagation();
     if (varnaPage.state !== 'asking' || !found) return;
+    if (window.varnaShare) varnaShare.asked(false);
     showOffer(false);
     handed = found;
     found = null;
@@ -125,6 +126,7 @@ window.varnaResume = (function () {
   function fresh(event) {
     event.stopPropagation();
     if (varnaPage.state !== 'asking') return;
+    if (window.varnaShare) varnaShare.asked(false);
     showOffer(false);
     found = null;
     varnaPage.state = 'ready';
@@ -143,6 +145,7 @@ window.varnaResume = (function () {
         showOffer(true);
       } else {
         varnaPage.state = 'ready';
+        if (window.varnaShare) varnaShare.asked(!none);
         if (none) none();
       }
     });

@@ -174,17 +174,22 @@ window.varnaScores = (function () {
     });
   }
 
-  function watchEntry(entry) {
-    fetch('api/scores/' + entry.id + '/recording').then(function (response) {
-      if (!response.ok) throw new Error('the server answered ' + response.status);
+  // An entry's recording, played as a dropped file is; "Share" then gives
+  // the entry's short link (#watch=entry:ID), which opens it here again.
+  function watchId(id, name) {
+    fetch('api/scores/' + id + '/recording').then(function (response) {
+      if (!response.ok) throw new Error(response.status === 404 ? 'the table has no such entry' : 'the server answered ' + response.status);
       return response.arrayBuffer();
     }).then(function (buffer) {
       panel.hidden = true;
-      varnaRecordings.play(new Uint8Array(buffer), 'entry ' + entry.id + ' (' + entry.name + ')');
+      var link = window.varnaShare ? varnaShare.entryLink(id) : null;
+      varnaRecordings.play(new Uint8Array(buffer), 'entry ' + id + (name ? ' (' + name + ')' : ''), link);
     }, function (error) {
-      say('The recording cannot be fetched: ' + error.message, true);
+      say('The recording of entry ' + id + ' cannot be fetched: ' + (error instanceof TypeError ? unreachable : error.message), true);
     });
   }
+
+  function watchEntry(entry) { watchId(entry.id, entry.name); }
 
   function buildPanel() {
     panel.appendChild(element('h2', { textContent: 'Best scores' }));
@@ -249,5 +254,5 @@ window.varnaScores = (function () {
   }
 
   build();
-  return { starting: starting, ended: ended };
+  return { starting: starting, ended: ended, watchId: watchId };
 })();

@@ -5,7 +5,10 @@
 // the window's `varnastelle --play LINK` plays it as well (its own copy of
 // the codec is hosts/middle/watch_link.cpp, in the same words). On a phone
 // the link goes to the system's share sheet, elsewhere to the clipboard;
-// a recording over 64 KiB makes no link: the file is offered instead.
+// a recording over 64 KiB makes no link: the file is offered instead. An
+// entry of the score table that serves the page has a short link,
+// #watch=entry:ID (':' is no base64url, so the two never meet), which
+// fetches the entry's recording from there (scores.js).
 // recording.js attaches this (varnaShare.attach); what it did shows in
 // varnaPage.shared, and what it made of the address's fragment in
 // varnaPage.fragmentSeen (none, watch, other).
@@ -18,6 +21,8 @@ window.varnaShare = (function () {
   // A link this long still opens in every browser and messenger.
   var largestLinked = 64 * 1024;
   var fragmentStart = '#watch=';
+  // An entry of a score table: short, as its recording is on the server.
+  var entryStart = '#watch=entry:';
   var linkName = 'Shared game';
 
   function encode(bytes) {
@@ -96,13 +101,17 @@ window.varnaShare = (function () {
     button.blur();
     var current = page.current();
     if (!current) return;
-    if (current.bytes.length > largestLinked) {
-      varnaPage.shared = { link: null, via: null, status: 'too long' };
-      page.offerFile('This recording is ' + current.bytes.length + ' bytes, too long for a link (64 KiB at most): ' +
-        'send its file instead.');
-      return;
+    // An entry of the score table has a short link of its own.
+    var link = current.link;
+    if (!link) {
+      if (current.bytes.length > largestLinked) {
+        varnaPage.shared = { link: null, via: null, status: 'too long' };
+        page.offerFile('This recording is ' + current.bytes.length + ' bytes, too long for a link (64 KiB at most): ' +
+          'send its file instead.');
+        return;
+      }
+      link = linkFor(current.bytes);
     }
-    var link = linkFor(current.bytes);
     var phone = navigator.share && window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
     if (!phone) {
       toClipboard(link);
@@ -123,6 +132,11 @@ window.varnaShare = (function () {
   // fragment is none of this page's.
   function openLink() {
     var hash = location.hash;
+    if (hash.slice(0, entryStart.length) === entryStart) {
+      varnaPage.fragmentSeen = 'entry';
+      openEntry(hash.slice(entryStart.length));
+      return;
+    }
     var watch = hash.slice(0, fragmentStart.length) === fragmentStart;
     varnaPage.fragmentSeen = watch ? 'watch' : hash ? 'other' : 'none';
     if (!watch) return;
@@ -134,10 +148,33 @@ window.varnaShare = (function () {
     page.play(decoded.bytes, linkName);
   }
 
+  // #watch=entry:ID, an entry of the score table that serves this page:
+  // its recording comes from there.
+  function openEntry(id) {
+    if (!/^[1-9][0-9]{0,15}$/.test(id)) {
+      page.setStatus(linkName + ': its #watch=entry: names no entry (a number)', true);
+    } else if (!window.varnaScores) {
+      page.setStatus(linkName + ': entry ' + id + ' of a score table, and this page has none', true);
+    } else {
+      varnaScores.watchId(id);
+    }
+  }
+
+  function entryLink(id) { return location.href.split('#')[0] + entryStart + id; }
+
   // A game opened from a link starts before any click: its sound starts
   // at the first key or touch, as the browser allows.
   function wakeSound() {
     if (varnaPage.audioState === 'suspended') page.startAudio();
+  }
+
+  // A link pasted while the page asks for a kept game plays once it has
+  // asked and found none (`play`); the player's answer to an offer wins.
+  var linkWhileAsking = false;
+  function asked(play) {
+    var pasted = linkWhileAsking;
+    linkWhileAsking = false;
+    if (pasted && play) openLink();
   }
 
   function attach(lent) {
@@ -151,11 +188,13 @@ window.varnaShare = (function () {
       setTimeout(openLink, 0);
     };
     window.addEventListener('hashchange', function () {
+      if (varnaPage.state === 'asking') linkWhileAsking = true;  // see asked()
       if (varnaPage.state === 'ready' || varnaPage.state === 'running' || varnaPage.state === 'ended') openLink();
     });
     window.addEventListener('keydown', wakeSound, true);
     window.addEventListener('pointerdown', wakeSound, true);
   }
 
-  return { encode: encode, decode: decode, linkFor: linkFor, attach: attach, largestLinked: largestLinked };
+  return { encode: encode, decode: decode, linkFor: linkFor, entryLink: entryLink, asked: asked, attach: attach,
+    largestLinked: largestLinked };
 })();

@@ -132,6 +132,12 @@ bool recordingOfLink(std::string_view link, std::vector<uint8_t>& bytes, std::st
         return false;
     }
     fragment.remove_prefix(fragmentStart.size());
+    // The page's short link to an entry of a score table: the recording is
+    // on that server, which only the page asks.
+    if (fragment.substr(0, 6) == "entry:") {
+        error = "it names an entry of a score table, whose recording the page fetches: open the link in a browser";
+        return false;
+    }
     if (fragment.empty()) {
         error = "its #watch= holds no recording";
         return false;

@@ -171,6 +171,8 @@ TEST(WatchLink, ALinkHoldsItsRecordingOrSaysWhyNot) {
         {"https://example.org/#play=Zm9v", "", "its fragment is not #watch= followed by a recording"},
         {"#watch", "", "its fragment is not #watch= followed by a recording"},
         {"#watch=", "", "its #watch= holds no recording"},
+        {"https://example.org/#watch=entry:42", "",
+         "it names an entry of a score table, whose recording the page fetches: open the link in a browser"},
         {"#watch=Zm9v&speed=2", "", "its recording is damaged: '&' (character 5) is not base64url"},
         {"#watch=Zm9v%2B", "", "its recording is damaged: '%' (character 5) is not base64url"},
     };

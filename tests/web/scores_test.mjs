@@ -135,6 +135,14 @@ await runPageTest('scores_test', async (t) => {
     await clickOn('#scores tbody tr button');
     t.check(await waitFor('the playback', async () => (await t.page()).playback !== null, 30000).then(() => true, () => false),
       '"Watch" plays the entry on the page');
+    // "Share" while an entry plays gives its short link.
+    await t.browser.send('Browser.grantPermissions', { origin: server.origin,
+      permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] }, null);
+    await clickOn('#share');
+    const sharedEntry = await waitFor('the entry\'s link', async () => (await t.page()).shared, 30000).catch(() => null);
+    const entryLink = sharedEntry && sharedEntry.link;
+    t.check(entryLink === `${server.origin}/index.html#watch=entry:${submitted.id}` && sharedEntry.via === 'clipboard',
+      `"Share" while an entry plays gives its short link (${JSON.stringify(sharedEntry)})`);
     for (let i = 0; i < 6; i++) await t.press('+');  // 16 times as fast
     const watched = await waitFor('the end of the playback', async () => {
       const p = await t.page();
@@ -144,6 +152,21 @@ await runPageTest('scores_test', async (t) => {
       `the watched entry plays to the game's own end (${watched && watched.lastState})`);
     t.check(!(await shown('score-form')), 'a watched entry is not offered for submission');
     await t.wholePage('scores_watched.png');
+
+    // The entry's link, opened anew, fetches the entry and plays it to
+    // the same end.
+    if (entryLink) {
+      await t.browser.navigate('about:blank');
+      await t.browser.navigate(entryLink);
+      await waitFor('the entry\'s playback', async () => (await t.page().catch(() => null))?.playback, 60000).catch(() => {});
+      for (let i = 0; i < 6; i++) await t.press('+');
+      const linked = await waitFor('the end of the entry\'s playback', async () => {
+        const p = await t.page().catch(() => null);
+        return p && p.state === 'ended' && p.playbackEnd !== null ? p : null;
+      }, 90000).catch(() => null);
+      t.check(linked !== null && linked.fragmentSeen === 'entry' && linked.lastState === game.lastState,
+        `the entry's link plays it to the game's own end (${linked && linked.fragmentSeen} ${linked && linked.lastState})`);
+    }
   } finally {
     server.child.kill('SIGTERM');
     await waitFor('varnastelle-scores to stop', async () => server.child.exitCode !== null || server.child.signalCode !== null, 30000)
