@@ -10,7 +10,9 @@
 // left edge when not), follows the cursor as the player types, and a swipe
 // pans it, as a wide page does on a phone; a line says so while the text
 // goes on beyond the view. "Big text" on the text screens' keys switches
-// between the layer and the picture (kept in localStorage). Lying, the
+// between the layer and the picture (kept in localStorage). The canvas
+// beneath draws nothing while covered, and what changed once uncovered
+// (page.js): a blink costs one change on the page, not two. Lying, the
 // phone keeps the picture as it is. window.varnaTextLayer tells the tests
 // how things stand.
 'use strict';
@@ -149,8 +151,10 @@
     hint.hidden = !(used[0] * charPx < left - 1 || (used[1] + 1) * charPx > right + 1);
   }
 
+  // The cursor is a layer of its own that the blink only fades in and
+  // out, so that the text beneath is not drawn again at every blink.
   function placeCursor() {
-    cursorMark.hidden = !cursor.shown;
+    cursorMark.style.opacity = cursor.shown ? '1' : '0';
     if (!cursor.shown || !colours) return;
     var colour = colours[(cursor.row - 1) * columns + cursor.column - 1];
     var mark = Math.max(2, Math.round(size.linePx / 8));
@@ -173,6 +177,7 @@
       layer.hidden = !want;
       body.classList.toggle('text-layer', want);
       stale = true;
+      if (!want && window.varnaPage.uncovered) varnaPage.uncovered();  // the canvas catches up
     }
     if (!shown) return;
     var before = size.charPx + 'x' + size.linePx;
