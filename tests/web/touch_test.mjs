@@ -87,6 +87,8 @@ await runPageTest('touch_test', async (t) => {
       charPx: Math.min(...widths), charPxMax: Math.max(...widths), linePx: L.linePx, width: box.width, height: box.height,
       firstColumn: scroll.scrollLeft / L.charPx + 1, lastColumn: (scroll.scrollLeft + scroll.clientWidth) / L.charPx,
       scrollWidth: scroll.scrollWidth, scrollLeft: scroll.scrollLeft, rowColours,
+      cursorAt: (() => { const m = document.getElementById('text-cursor').getBoundingClientRect(), p = document.getElementById('text-page').getBoundingClientRect();
+        return [Math.round((m.left - p.left) / L.charPx) + 1, Math.round((m.bottom - p.top) / L.linePx), L.cursor.column, L.cursor.row]; })(),
       hint: !document.getElementById('text-hint').hidden, switchShown: document.getElementById('text-switch').getClientRects().length > 0 };
   })()`);
   // The layer's cells as the game sent them, and a character at least 9
@@ -118,6 +120,10 @@ await runPageTest('touch_test', async (t) => {
   t.save(await t.wholePage(), 'touch_menu_text.png');
   t.check(layerReadable(menuLayer) && menuLayer.firstColumn <= 1.01 && menuLayer.lastColumn >= 40 && menuLayer.switchShown,
     `upright, the menu is in the text layer, its characters and colours as the game's: ${describeLayer(menuLayer)}`);
+  // The cursor's underline at the prompt's end, where the game has it.
+  const prompt = menuLayer.shown ? Array.from(menuLayer.lines[2]).length + 1 : 0;
+  t.check(menuLayer.shown && menuLayer.cursorAt.join() === [prompt, 3, prompt, 3].join(),
+    `the layer's cursor is under column ${prompt} of row 3, after the prompt (${menuLayer.cursorAt})`);
   // "Big text" off: the game's own picture, as the tests below read it.
   await tap('#text-switch');
   const pictureShown = await waitFor('the picture in place of the layer', async () => !(await layerNow()).shown, 5000).catch(() => false);
