@@ -2,7 +2,7 @@
 # Installs what is missing (install-deps.sh web) and builds Varnastelle for
 # the web with Emscripten into build-web/site/ (index.html, page.js,
 # style.css, colour_aid.js, gamepad.js, pad_choice.js, access.css, recording.js, share.js,
-# scores.js, scores.css, resume.js,
+# scores.js, scores.css, resume.js, text_layer.js,
 # varnastelle.js, varnastelle.wasm, varnastelle.data, the web app manifest,
 # the icons and the service worker sw.js).
 # usage: build-web.sh [BUILD-DIR]   (default: build-web at the top)

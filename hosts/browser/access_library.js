@@ -1,5 +1,5 @@
-// The page's side of the colour marks and the gamepads (linked with
-// --js-library beside browser_library.js).
+// The page's side of the colour marks, the gamepads and the text layer
+// (linked with --js-library beside browser_library.js).
 mergeInto(LibraryManager.library, {
   // F12: the page's colour marks on or off (colour_aid.js).
   varna_js_toggle_colour_aid: function() {
@@ -11,6 +11,19 @@ mergeInto(LibraryManager.library, {
   // colour number), handed to the page as a copy.
   varna_js_colour_marks: function(marks, count) {
     if (Module.varnaColourMarks) Module.varnaColourMarks(HEAP32.slice(marks >> 2, (marks >> 2) + count * 5));
+  },
+
+  // The text layer (text_layer.js): the palette once, the text screen's
+  // rows and colours when a cell changed (browser_text_layer.cpp), and the
+  // cursor's place and whether it shows, both handed over as copies.
+  varna_js_text_palette: function(rgb) {
+    if (Module.varnaTextPalette) Module.varnaTextPalette(Array.from(HEAPU32.subarray(rgb >> 2, (rgb >> 2) + 16)));
+  },
+  varna_js_text_screen: function(text, colours) {
+    if (Module.varnaTextScreen) Module.varnaTextScreen(UTF8ToString(text), HEAPU8.slice(colours, colours + 2000));
+  },
+  varna_js_text_cursor: function(column, row, shown) {
+    if (Module.varnaTextCursor) Module.varnaTextCursor(column, row, shown !== 0);
   },
 
   // The connected gamepads, up to max: each one's index among

@@ -82,9 +82,12 @@ void BrowserHost::presentIfChanged() {
 // at every tick, the time bar; of a blink, the cursor's cell. The marks go
 // with the frame whether the page shows them or not, so that switching them
 // on shows them at once, and also with a frame whose pixels did not change.
+// A text screen goes to the page's text layer as well, which takes what
+// changed of it from the console.
 void BrowserHost::present(bool show_cursor, bool whole) {
     const FramePresenter::Frame& frame = presenter.next(show_cursor, whole, true);
     if (!frame.marksChanged.empty()) sendColourMarks(presenter.marks());
+    if (!frame.graphics) textLayer.frame(show_cursor);
     if (frame.changed.empty()) return;
     rgbaOf(frame.rgb, frame.width, frame.changed, rgba);
     varna_js_present(rgba.data(), frame.changed.x, frame.changed.y, frame.changed.w, frame.changed.h, frame.width,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hosts/browser/browser_speaker.h"
+#include "hosts/browser/browser_text_layer.h"
 #include "hosts/middle/frame_presenter.h"
 #include "hosts/middle/screen_pacing.h"
 #include "machine/host.h"
@@ -73,6 +74,8 @@ private:
     // 5 ms however late the browser wakes the game.
     BrowserSpeaker pcSpeaker;
 
+    // The text screens for the page's own text layer.
+    BrowserTextLayer textLayer;
 };
 
 // The host the page's key events go to (null when no game runs).

@@ -122,6 +122,10 @@ window.varnaPage = varnaPage;
   function paint() {
     paintAsked = false;
     if (!dirty || !frame || !geometry) return;
+    // Under the text layer (text_layer.js) the canvas is not seen: what
+    // changed is drawn once the layer goes (varnaPage.uncovered), not at
+    // every blink of a cursor that the layer shows itself.
+    if (window.varnaTextLayer && varnaTextLayer.shown) return;
     var d = dirty;
     dirty = null;
     sourceContext.putImageData(frame, 0, 0, d.x, d.y, d.width, d.height);
@@ -148,6 +152,13 @@ window.varnaPage = varnaPage;
     varnaPage.paints++;
     varnaPage.painted += d.width * d.height;
   }
+
+  varnaPage.uncovered = function () {
+    if (dirty && !paintAsked) {
+      paintAsked = true;
+      requestAnimationFrame(paint);
+    }
+  };
 
   // A rectangle of the screen from the game, drawn at the next frame.
   function present(pixels, x, y, width, height, screenWidth, screenHeight) {

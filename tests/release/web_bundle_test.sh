@@ -14,7 +14,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 mkdir "$work/site"
 (cd "$work/site" && unzip -q "$zip") || fail "cannot unpack $zip"
-for f in index.html page.js style.css colour_aid.js gamepad.js pad_choice.js access.css recording.js share.js scores.js scores.css resume.js varnastelle.js varnastelle.wasm varnastelle.data screenshots/play.png LICENSE.txt; do
+for f in index.html page.js style.css colour_aid.js gamepad.js pad_choice.js access.css recording.js share.js scores.js scores.css resume.js text_layer.js varnastelle.js varnastelle.wasm varnastelle.data screenshots/play.png LICENSE.txt; do
     [ -s "$work/site/$f" ] || fail "the bundle lacks $f"
 done
 grep -q '^MIT License' "$work/site/LICENSE.txt" || fail "the bundle's LICENSE.txt is not the MIT licence"

@@ -15,6 +15,8 @@ await runPageTest('layout_test', async (t) => {
   await t.load();
   await t.browser.click(683, 300);
   t.check(await t.waitForMenu() !== null, 'the game starts at the menu');
+  t.check(await t.evaluate('!varnaTextLayer.shown && document.getElementById("text-layer").hidden && !document.getElementById("screen").hidden'),
+    'on a desktop the menu is the canvas alone: no text layer');
   await t.press('2');
   await t.press('n');
   await t.press('Escape');

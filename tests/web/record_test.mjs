@@ -294,6 +294,12 @@ await runPageTest('record_test', async (t) => {
   await t.browser.tap(180, 150);
   t.check(await waitFor('a game on the phone', async () => (await t.state()) === 'running', 30000).then(() => true, () => false),
     'a tap starts a game on the phone');
+  // The menu comes in the page's text layer: "Big text" off shows the
+  // game's picture, which this test reads.
+  await waitFor('the text layer on the phone', async () => t.evaluate('window.varnaTextLayer.shown'), 30000).catch(() => {});
+  const bigText = await t.browser.centreOf('#text-switch');
+  if (bigText) await t.browser.tap(...bigText);
+  await waitFor('the picture on the phone', async () => t.evaluate('!window.varnaTextLayer.shown'), 10000).catch(() => {});
   await t.readArea();
   t.check(await t.waitForMenu('the menu on the phone') !== null, 'the menu on the phone');
   await t.press('Escape');

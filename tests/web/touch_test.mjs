@@ -8,7 +8,7 @@
 // reaches the game's menu.
 //
 // usage: node touch_test.mjs --site DIR --data DIR --chromium PATH --out DIR
-import { count, hex, pixel, runPageTest, sleep, total, waitFor } from './harness.mjs';
+import { count, hex, palette, pixel, runPageTest, sleep, total, waitFor } from './harness.mjs';
 
 const upright = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true, touch: true };
 const lying = { width: 844, height: 390, deviceScaleFactor: 3, mobile: true, touch: true };
@@ -48,6 +48,62 @@ await runPageTest('touch_test', async (t) => {
   const buttonsOf = (group) => t.evaluate(`[...document.querySelectorAll('${group} button')].map((e) => {
     const r = e.getBoundingClientRect(); return {s: e.getAttribute('aria-label') || e.textContent, x: r.left, y: r.top, w: r.width, h: r.height}; })`);
 
+  // The text layer as it stands: shown or not, each row's characters and
+  // colours as the page shows them against what the game sent (character
+  // by character), how wide a character is on the page (each row's text
+  // measured), the columns in view, and each row's palette colours.
+  const layerNow = () => t.evaluate(`(() => {
+    const L = window.varnaTextLayer, scroll = document.getElementById('text-scroll');
+    if (!L || !L.shown) return { shown: false, canvasShown: !document.getElementById('screen').hidden };
+    const rgb = (n) => 'rgb(' + [(n >> 16) & 255, (n >> 8) & 255, n & 255].join(', ') + ')';
+    const hex = (n) => '#' + (n | 0x1000000).toString(16).slice(1);
+    const rows = [...document.querySelectorAll('#text-page .text-row')];
+    const wrong = [], widths = [], rowColours = [];
+    rows.forEach((row, r) => {
+      const expected = Array.from(L.lines[r]);
+      const seen = new Set();
+      let c = 0;
+      for (const span of row.children) {
+        const style = getComputedStyle(span);
+        for (const ch of span.textContent) {
+          const byte = L.colours[r * 80 + c], bg = (byte >> 4) & 7;
+          if (ch !== expected[c]) wrong.push('row ' + (r + 1) + ' column ' + (c + 1) + ' ' + ch + ' not ' + expected[c]);
+          if (style.color !== rgb(L.palette[byte & 15])) wrong.push('row ' + (r + 1) + ' column ' + (c + 1) + ' ink ' + style.color);
+          const back = bg ? rgb(L.palette[bg]) : 'rgba(0, 0, 0, 0)';
+          if (style.backgroundColor !== back) wrong.push('row ' + (r + 1) + ' column ' + (c + 1) + ' paper ' + style.backgroundColor);
+          if (ch !== ' ') seen.add(hex(L.palette[byte & 15]));
+          seen.add(hex(L.palette[bg]));
+          c++;
+        }
+      }
+      if (c !== 80) wrong.push('row ' + (r + 1) + ' holds ' + c + ' characters');
+      const range = document.createRange();
+      range.selectNodeContents(row);
+      widths.push(range.getBoundingClientRect().width / 80);
+      rowColours.push([...seen].sort());
+    });
+    const box = scroll.getBoundingClientRect();
+    return { shown: true, rows: rows.length, lines: L.lines.map((l) => l.trimEnd()), wrong: wrong.slice(0, 5), wrongCount: wrong.length,
+      charPx: Math.min(...widths), charPxMax: Math.max(...widths), linePx: L.linePx, width: box.width, height: box.height,
+      firstColumn: scroll.scrollLeft / L.charPx + 1, lastColumn: (scroll.scrollLeft + scroll.clientWidth) / L.charPx,
+      scrollWidth: scroll.scrollWidth, scrollLeft: scroll.scrollLeft, rowColours,
+      cursorAt: (() => { const m = document.getElementById('text-cursor').getBoundingClientRect(), p = document.getElementById('text-page').getBoundingClientRect();
+        return [Math.round((m.left - p.left) / L.charPx) + 1, Math.round((m.bottom - p.top) / L.linePx), L.cursor.column, L.cursor.row]; })(),
+      hint: !document.getElementById('text-hint').hidden, switchShown: document.getElementById('text-switch').getClientRects().length > 0 };
+  })()`);
+  // The layer's cells as the game sent them, and a character at least 9
+  // CSS px wide on the page, every row the same width.
+  const layerReadable = (layer) => layer.shown && layer.rows === 25 && layer.wrongCount === 0 && layer.charPx >= 9 &&
+    layer.charPxMax - layer.charPx < 0.05 && layer.width <= 390.5;
+  const describeLayer = (layer) => layer.shown ? `${layer.charPx.toFixed(2)}-${layer.charPxMax.toFixed(2)} px a character, ` +
+    `${layer.linePx.toFixed(1)} px a row, ${layer.width.toFixed(0)}x${layer.height.toFixed(0)} px, columns ` +
+    `${layer.firstColumn.toFixed(1)}-${layer.lastColumn.toFixed(1)} in view, ${layer.wrongCount} cells wrong ${JSON.stringify(layer.wrong)}` : 'not shown';
+  // The palette colours that cover a text row of the canvas (more than a
+  // few pixels of each, so that the smoothing's blends do not count).
+  const canvasRowColours = (shot, row) => [...t.textRowColours(shot, row)].filter(([key, n]) => n > 40 &&
+    palette.some((p) => hex(p) === key)).map(([key]) => key).sort();
+
+  const send = (type, touchPoints) => t.browser.send('Input.dispatchTouchEvent', { type, touchPoints });
   // Touch emulated: the page's main pointer is coarse, and it shows its
   // controls.
   const touchUp = await waitFor('the on-screen controls', async () =>
@@ -55,6 +111,24 @@ await runPageTest('touch_test', async (t) => {
   t.check(touchUp, 'a touch screen gets the on-screen controls');
 
   await tap('#overlay');
+  // Upright, the menu is in the page's own text, readable, the canvas
+  // beneath it; what the menu holds (its first 40 columns) is all in view.
+  const menuLayer = await waitFor('the menu in the text layer', async () => {
+    const layer = await layerNow();
+    return layer.shown && /^1> Path to level data files/.test(layer.lines[0]) ? layer : null;
+  }, 10000).catch(() => ({ shown: false }));
+  t.save(await t.wholePage(), 'touch_menu_text.png');
+  t.check(layerReadable(menuLayer) && menuLayer.firstColumn <= 1.01 && menuLayer.lastColumn >= 40 && menuLayer.switchShown,
+    `upright, the menu is in the text layer, its characters and colours as the game's: ${describeLayer(menuLayer)}`);
+  // The cursor's underline at the prompt's end, where the game has it.
+  const prompt = menuLayer.shown ? Array.from(menuLayer.lines[2]).length + 1 : 0;
+  t.check(menuLayer.shown && menuLayer.cursorAt.join() === [prompt, 3, prompt, 3].join(),
+    `the layer's cursor is under column ${prompt} of row 3, after the prompt (${menuLayer.cursorAt})`);
+  // "Big text" off: the game's own picture, as the tests below read it.
+  await tap('#text-switch');
+  const pictureShown = await waitFor('the picture in place of the layer', async () => !(await layerNow()).shown, 5000).catch(() => false);
+  t.check(pictureShown && await t.evaluate('localStorage.getItem("varnastelle-text-layer")') === 'off',
+    '"Big text" switched off shows the canvas, and the choice is kept');
   await t.readArea();
   const menuShot = await t.waitForMenu();
   t.save(menuShot, 'touch_menu.png');
@@ -187,6 +261,69 @@ await runPageTest('touch_test', async (t) => {
     `Resume ends the pause and nothing else: the board, the block and the turns as before, the 17 controls back ` +
     `(${resumed ? 'same board' : cellsOf(await t.screenshot()) + ' not ' + cellsBefore})`);
 
+  // The help, by touch, in the text layer with "Big text" on again: the
+  // game's colours row by row as the canvas beneath has them, a swipe pans
+  // to column 80 and back, a line says there is more; lying, the picture
+  // as it was; Esc back to play.
+  await tap('#pad-play button[data-code="F1"]');
+  await waitFor('the help', async () => (await t.screenHeight()) === 400, 30000).catch(() => {});
+  const helpShot = await t.waitForScreen('the help on the canvas', (shot) => canvasRowColours(shot, 1).length >= 2);
+  await tap('#text-switch');
+  const helpLayer = await waitFor('the help in the text layer', async () => {
+    const layer = await layerNow();
+    return layer.shown && /VARNASTELLE/.test(layer.lines[0]) && layer.lines.some((line) => /^Page 1 /.test(line)) ? layer : null;
+  }, 10000).catch(() => ({ shown: false }));
+  t.save(await t.wholePage(), 'touch_help_text.png');
+  const helpColours = helpLayer.shown ? [...new Set(helpLayer.rowColours.flat())] : [];
+  const rowsAsCanvas = helpLayer.shown && helpShot ? helpLayer.rowColours.map((c, r) => c.join() === canvasRowColours(helpShot, r + 1).join()) : [];
+  t.check(layerReadable(helpLayer) && helpColours.length >= 3 && rowsAsCanvas.length === 25 && rowsAsCanvas.every((same) => same) &&
+    helpLayer.firstColumn <= 1.01 && helpLayer.hint,
+    `the help is in the text layer, readable, in the canvas's colours row by row (${helpColours.join(' ')}; rows unlike the canvas: ` +
+    `${rowsAsCanvas.map((same, r) => same ? '' : `${r + 1} ${helpLayer.rowColours[r]} not ${helpShot && canvasRowColours(helpShot, r + 1)}`).filter(Boolean).join(', ') || 'none'}), ` +
+    `opened at its left edge with the line that says there is more: ${describeLayer(helpLayer)}`);
+  const swipe = async (fromX, toX) => {
+    await send('touchStart', [{ x: fromX, y: 200, id: 1 }]);
+    for (let i = 1; i <= 10; i++) await send('touchMove', [{ x: fromX + (toX - fromX) * i / 10, y: 200, id: 1 }]);
+    await send('touchEnd', []);
+  };
+  let panned = helpLayer;
+  for (let i = 0; i < 6 && panned.shown && panned.lastColumn < 79.99; i++) {
+    await swipe(340, 40);
+    panned = await waitFor('the layer to pan', async () => {
+      const layer = await layerNow();
+      return layer.shown && layer.scrollLeft > panned.scrollLeft ? layer : null;
+    }, 5000).catch(() => panned);
+  }
+  t.save(await t.wholePage(), 'touch_help_panned.png');
+  t.check(panned.shown && panned.lastColumn >= 79.99 && await t.evaluate('scrollX === 0 && visualViewport.scale === 1'),
+    `swipes pan the help to its column 80, the page itself still: ${describeLayer(panned)}`);
+  await swipe(30, 385);
+  const back = await waitFor('the layer back at column 1', async () => {
+    const layer = await layerNow();
+    return layer.shown && layer.firstColumn <= 1.01 ? layer : null;
+  }, 5000).catch(() => ({ shown: false }));
+  t.check(back.shown && back.hint, `and back to column 1: ${describeLayer(back)}`);
+  await t.emulate(lying);
+  const lyingLayer = await waitFor('the layer put away lying', async () => {
+    const layer = await layerNow();
+    return !layer.shown && layer.canvasShown ? layer : null;
+  }, 10000).catch(() => ({ shown: true }));
+  t.save(await t.wholePage(), 'touch_help_lying.png');
+  t.check(!lyingLayer.shown && await t.evaluate('!document.body.classList.contains("text-layer")'),
+    'lying, the help is the game\'s picture, no text layer');
+  await t.emulate(upright);
+  const uprightAgain = await waitFor('the layer back upright', async () => {
+    const layer = await layerNow();
+    return layer.shown ? layer : null;
+  }, 10000).catch(() => ({ shown: false }));
+  t.check(layerReadable(uprightAgain), `upright again, the layer is back: ${describeLayer(uprightAgain)}`);
+  await tap('#text-switch');
+  await waitFor('the picture in place of the layer', async () => !(await layerNow()).shown, 5000).catch(() => {});
+  await t.readArea();
+  await tap('#pad-text button[data-code="Escape"]');
+  t.check(await waitFor('play after the help', async () => (await t.screenHeight()) === 480, 30000).then(() => true, () => false),
+    'Esc leaves the help for play');
+
   // A touch-first screen listens for no pad while the game runs until the
   // player turns the gamepad on in the "Gamepad" panel, and then does.
   t.check(await t.evaluate('varnaPadListeners') === 0 && await t.evaluate('varnaPage.padsListened') === false,
@@ -207,7 +344,6 @@ await runPageTest('touch_test', async (t) => {
 
   // No scrolling, zooming or selecting under the fingers: a swipe, a
   // spread of two fingers and a long press leave the page as it was.
-  const send = (type, touchPoints) => t.browser.send('Input.dispatchTouchEvent', { type, touchPoints });
   await send('touchStart', [{ x: 200, y: 700, id: 1 }]);
   for (let y = 690; y >= 400; y -= 30) await send('touchMove', [{ x: 200, y, id: 1 }]);
   await send('touchEnd', []);
