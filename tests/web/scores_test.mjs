@@ -14,6 +14,7 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { spawn } from 'node:child_process';
+import { launchChromium } from './chromium.mjs';
 import { runPageTest, runTool, sleep, waitFor } from './harness.mjs';
 
 const freePort = () => new Promise((resolve) => {
@@ -153,19 +154,25 @@ await runPageTest('scores_test', async (t) => {
     t.check(!(await shown('score-form')), 'a watched entry is not offered for submission');
     await t.wholePage('scores_watched.png');
 
-    // The entry's link, opened anew, fetches the entry and plays it to
-    // the same end.
+    // The entry's link, opened in a browser of its own, fetches the entry
+    // and plays it to the same end.
     if (entryLink) {
-      await t.browser.navigate('about:blank');
-      await t.browser.navigate(entryLink);
-      await waitFor('the entry\'s playback', async () => (await t.page().catch(() => null))?.playback, 60000).catch(() => {});
-      for (let i = 0; i < 6; i++) await t.press('+');
-      const linked = await waitFor('the end of the entry\'s playback', async () => {
-        const p = await t.page().catch(() => null);
-        return p && p.state === 'ended' && p.playbackEnd !== null ? p : null;
-      }, 90000).catch(() => null);
-      t.check(linked !== null && linked.fragmentSeen === 'entry' && linked.lastState === game.lastState,
-        `the entry's link plays it to the game's own end (${linked && linked.fragmentSeen} ${linked && linked.lastState})`);
+      const other = await launchChromium(t.args.chromium);
+      try {
+        await other.emulate({ width: 1300, height: 1000 });
+        await other.navigate(entryLink);
+        const state = () => other.evaluate('JSON.parse(JSON.stringify(window.varnaPage || null))').catch(() => null);
+        await waitFor('the entry\'s playback', async () => (await state())?.playback, 60000).catch(() => {});
+        for (let i = 0; i < 6; i++) await other.press('+');
+        const linked = await waitFor('the end of the entry\'s playback', async () => {
+          const p = await state();
+          return p && p.state === 'ended' && p.playbackEnd !== null ? p : null;
+        }, 90000).catch(() => null);
+        t.check(linked !== null && linked.fragmentSeen === 'entry' && linked.lastState === game.lastState,
+          `the entry's link plays it to the game's own end (${linked && linked.fragmentSeen} ${linked && linked.lastState})`);
+      } finally {
+        await other.close();
+      }
     }
   } finally {
     server.child.kill('SIGTERM');
