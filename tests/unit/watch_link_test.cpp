@@ -35,7 +35,9 @@ std::string decodeError(const std::string& text) {
 // A short game played by the headless driver and recorded: the menu, the
 // title screens, a move and a planting, the sound on, then quit.
 std::vector<uint8_t> recordedGame() {
-    const std::string name = testOutputPath("watch_link.rec");
+    // A file of each test's own: ctest runs the tests side by side.
+    const std::string name =
+        testOutputPath(std::string("watch_link_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".rec");
     std::ostringstream out, err;
     std::istringstream script(
         "clock 09:30:00.00\nkey Esc\nwait 300\nkey Space\nwait 300\nkey Space\nwait 300\nkey Space\nwait 900\n"
