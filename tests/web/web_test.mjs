@@ -119,9 +119,11 @@ await runPageTest('web_test', async (t) => {
   const tonesBefore = (await t.page()).tones.length;
   await t.press('s');
   await t.press('ArrowRight');
+  // Only the first two: on a loaded machine the next read may come late
+  // enough for the game's own later tones (the time running out) to follow.
   const tones = await waitFor('the cursor key\'s click', async () => {
     const all = (await t.page()).tones.slice(tonesBefore);
-    return all.length >= 2 ? all : null;
+    return all.length >= 2 ? all.slice(0, 2) : null;
   }, 30000).catch(async () => (await t.page()).tones.slice(tonesBefore));
   t.check(tones.length === 2 && tones[0][0] === 100 && tones[1][0] === 0,
     `the cursor key's click: tone 100 Hz, then silence (${JSON.stringify(tones)})`);
