@@ -117,6 +117,11 @@ public:
     // since the last time (now_ms on any steady clock), or at once when
     // `force`. In memory only `force` does: nothing there outlives a crash.
     void flushIfDue(int64_t now_ms, bool force = false);
+    // The game is about to wait for the player, maybe for long: what it
+    // has played goes out now, however recent the last flush, so that a
+    // crash while it waits loses none of it. Not for a recording in memory
+    // that nobody keeps, where a flush only costs bytes.
+    void flushBeforeAWait();
     // Writes out the run being counted and what is buffered; the file is
     // closed (the bytes of an in-memory recording stay). A file that got
     // no records is removed, and what it was to replace stays.

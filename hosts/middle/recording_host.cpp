@@ -63,6 +63,7 @@ void RecordingHost::keyTestFoundNothing() {
 
 void RecordingHost::waitForKey() {
     const int before = keysWaiting();
+    writer_.flushBeforeAWait();
     inner_.waitForKey();
     addWithKeys(RecordedCall::keyWait, before);
 }

@@ -299,6 +299,12 @@ void RecordingWriter::flushIfDue(int64_t now_ms, bool force) {
     writeOut();
 }
 
+void RecordingWriter::flushBeforeAWait() {
+    if (!recording_ || (inMemory_ && !kept_)) return;
+    emitCopy();
+    writeOut();
+}
+
 void RecordingWriter::abandon() {
     file_.abandon();
     recording_ = false;

@@ -547,3 +547,48 @@ TEST(Recording, AnOldRecordingIsReplacedOnlyOnceTheNewOneHoldsItsFirstFlush) {
             .write(reinterpret_cast<const char*>(old.data()), static_cast<std::streamsize>(old.size()));
     }
 }
+
+// The game about to wait for a key, however soon after the last flush:
+// what it has played is on disk before the wait, so that a crash or a
+// killed window while it waits (at the menu, in the pause) loses nothing.
+TEST(Recording, WhatWasPlayedIsOnDiskBeforeTheGameWaitsForAKey) {
+    const TempFolder folder;
+    const std::string file = folder / "kept.rec";
+    RecordingWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.open(file, header(), error)) << error;
+    // The player's keys, one a wait; at the third wait the host looks at
+    // the file, as a crash would leave it.
+    class Player : public Host {
+    public:
+        explicit Player(std::string file) : file_(std::move(file)) {}
+        void keyTestFoundNothing() override {}
+        void waitForKey() override {
+            if (++waits_ == 3) {
+                std::ifstream in(file_, std::ios::binary);
+                onDisk = readAll({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+                return;
+            }
+            pushKey(waits_ == 1 ? 'a' : 'b');
+        }
+        TimeOfDay timeOfDay() override { return {}; }
+        void delay(int) override {}
+        void speaker(int) override {}
+        std::vector<RecordedCall> onDisk;
+
+    private:
+        std::string file_;
+        int waits_ = 0;
+    } player(file);
+    resetKeyboard();
+    RecordingHost recorder(
+        player, writer, [](void*) { return int64_t{0}; }, nullptr);
+    for (int i = 0; i < 3; ++i) recorder.waitForKey();
+    resetKeyboard();
+    std::vector<std::vector<uint8_t>> waited;
+    for (const RecordedCall& call : player.onDisk) {
+        if (call.kind == RecordedCall::keyWait) waited.push_back(call.keys);
+    }
+    EXPECT_EQ(waited, (std::vector<std::vector<uint8_t>>{{'a'}, {'b'}}));
+    writer.close();
+}
