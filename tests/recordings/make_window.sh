@@ -21,16 +21,6 @@ board_visible() {
     [ "$(graphics_pixel "$1" $(( 45 * 5 + 4 )) $(( 45 * 1 + 4 )))" = "${palette[1]}" ] ||
         [ "$(graphics_pixel "$1" $(( 45 * 6 + 4 )) $(( 45 * 2 + 4 )))" = "${palette[1]}" ]
 }
-in_play() { shoot "$1" && board_visible "$1"; }
-in_text() {
-    shoot "$1" && ! board_visible "$1" && [ "$(convert "$SHOTS/$1.png" -colorspace gray -format '%[fx:int(mean*10000)]' info:)" -gt 5 ]
-}
-to_play() {
-    menu_shown() { shoot menu && [ "$(cell_ink menu 1 1)" -gt 50 ]; }
-    retry 100 menu_shown || fail "the settings menu did not appear"
-    keys Escape space space space
-    retry 50 in_play play || fail "the game did not reach the board"
-}
 help_and_census() {
     keys F1
     retry 50 in_text help || fail "F1 did not open the help"

@@ -19,7 +19,6 @@ cell_colour() { graphics_pixel "$1" $(( 45 * $3 + 4 )) $(( 45 * $2 + 4 )); }
 # The board of tests/fixtures/window: cell (2, 2) is colour 5, (2, 3) 6 (one
 # of them may be under the cursor block).
 board_visible() { [ "$(cell_colour "$1" 2 2)" = "${palette[5]}" ] || [ "$(cell_colour "$1" 2 3)" = "${palette[6]}" ]; }
-in_play() { shoot "$1" && board_visible "$1"; }
 
 # The board stays some 8 s of the recording's time, so that a shot of it
 # comes however slowly shots come on a loaded machine.

@@ -22,17 +22,6 @@ cell_colour() { graphics_pixel "$1" $(( 45 * $3 + 4 )) $(( 45 * $2 + 4 )); }
 # The board of tests/fixtures/window: cell (2, 2) is colour 5, (2, 3) 6 (one
 # of them may be under the cursor block).
 board_visible() { [ "$(cell_colour "$1" 2 2)" = "${palette[5]}" ] || [ "$(cell_colour "$1" 2 3)" = "${palette[6]}" ]; }
-in_play() { shoot "$1" && board_visible "$1"; }
-# A text screen: no board, and text somewhere.
-in_text() {
-    shoot "$1" && ! board_visible "$1" && [ "$(convert "$SHOTS/$1.png" -colorspace gray -format '%[fx:int(mean*10000)]' info:)" -gt 5 ]
-}
-to_play() {
-    menu_shown() { shoot menu && [ "$(cell_ink menu 1 1)" -gt 50 ]; }
-    retry 100 menu_shown || fail "the settings menu did not appear"
-    keys Escape space space space
-    retry 50 in_play play || fail "the game did not reach the board"
-}
 moves_and_help() {
     keys Right Right Down Return s Left Return Up KP_Home
     keys F1

@@ -211,3 +211,18 @@ retry() {
     done
     return 1
 }
+
+# A test that defines board_visible NAME (its board's cells seen in the
+# shot NAME) gets these: in_play NAME, the board shown; in_text NAME, a
+# text screen (no board, and text somewhere); to_play, from the settings
+# menu into play.
+in_play() { shoot "$1" && board_visible "$1"; }
+in_text() {
+    shoot "$1" && ! board_visible "$1" && [ "$(convert "$SHOTS/$1.png" -colorspace gray -format '%[fx:int(mean*10000)]' info:)" -gt 5 ]
+}
+to_play() {
+    menu_shown() { shoot menu && [ "$(cell_ink menu 1 1)" -gt 50 ]; }
+    retry 100 menu_shown || fail "the settings menu did not appear"
+    keys Escape space space space
+    retry 50 in_play play || fail "the game did not reach the board"
+}
