@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages Varnastelle needs that are missing.
 # usage: install-deps.sh play|server|windows|package|web|arm64|release|test
-#   play     build the game and play it
+#   play     build the game and play it (the libretro core too: retroarch-dev
+#            holds its libretro.h)
 #   server   build the score server too (varnastelle-scores)
 #   windows  cross-build the Windows release (mingw-w64, SDL2's and libpng's
 #            Debian source packages: adds a deb-src entry when none is set)
@@ -14,11 +15,13 @@
 #            debootstrap
 #   release  all of the above, as scripts/release.sh needs them
 #   test     everything the tests need: all of the above, the test tools
-#            (GoogleTest for arm64 too), Xvfb, headless Chromium, Wine
+#            (GoogleTest for arm64 too), Xvfb, headless Chromium, Wine,
+#            RetroArch
 set -euo pipefail
 what=${1:-play}
 
 base=(build-essential cmake pkg-config libsdl2-dev libpng-dev)
+libretro=(retroarch-dev)
 server=(libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev)
 windows=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
          libz-mingw-w64-dev dpkg-dev zip)
@@ -30,17 +33,17 @@ arm64_tests=(libgtest-dev:arm64 libgmock-dev:arm64)
 tests=(libgtest-dev libgmock-dev libbenchmark-dev
        xvfb xfonts-base xdotool imagemagick x11-utils sox openbox
        clang libclang-rt-14-dev chromium wine64 unzip icoutils man-db groff-base
-       python3 postgresql postgresql-common)
+       python3 postgresql postgresql-common retroarch)
 
 case "$what" in
-  play) packages=("${base[@]}") ;;
+  play) packages=("${base[@]}" "${libretro[@]}") ;;
   server) packages=("${base[@]}" "${server[@]}") ;;
   windows) packages=("${base[@]}" "${windows[@]}") ;;
   package) packages=("${base[@]}" "${package[@]}") ;;
   web) packages=("${base[@]}" "${web[@]}") ;;
   arm64) packages=("${base[@]}" "${arm64[@]}") ;;
-  release) packages=("${base[@]}" "${server[@]}" "${windows[@]}" "${package[@]}" "${web[@]}" "${arm64[@]}") ;;
-  test) packages=("${base[@]}" "${server[@]}" "${windows[@]}" "${package[@]}" "${web[@]}" "${arm64[@]}" "${tests[@]}"
+  release) packages=("${base[@]}" "${libretro[@]}" "${server[@]}" "${windows[@]}" "${package[@]}" "${web[@]}" "${arm64[@]}") ;;
+  test) packages=("${base[@]}" "${libretro[@]}" "${server[@]}" "${windows[@]}" "${package[@]}" "${web[@]}" "${arm64[@]}" "${tests[@]}"
                   "${arm64_tests[@]}") ;;
   *) echo "usage: install-deps.sh play|server|windows|package|web|arm64|release|test" >&2; exit 2 ;;
 esac

@@ -22,9 +22,10 @@ declare -A may_include=(
     [hosts/headless]="hosts/native hosts/doubles hosts/middle program machine"
     [hosts/sdl]="hosts/native hosts/middle program machine"
     [hosts/browser]="hosts/middle program machine"
+    [hosts/libretro]="hosts/native hosts/middle program machine"
     [server]="hosts/native hosts/doubles hosts/middle program machine"
 )
-layers=(machine game screens text program hosts/middle hosts/native hosts/doubles hosts/headless hosts/sdl hosts/browser server)
+layers=(machine game screens text program hosts/middle hosts/native hosts/doubles hosts/headless hosts/sdl hosts/browser hosts/libretro server)
 
 layer_of() {  # a path such as game/scan.h -> game
     case $1 in

@@ -198,7 +198,7 @@ void GamepadMapper::update(const PadState& state, PadScreen screen, double now_m
             give(directionKey(direction, screen));
             directionFired = true;
             nextRepeatMs = now_ms + repeatDelayMs;
-        } else if (directionFired && now_ms >= nextRepeatMs) {
+        } else if (directionFired && repeats && now_ms >= nextRepeatMs) {
             // One key an update at most: a host that was held up does not
             // get a burst of moves afterwards.
             give(directionKey(direction, screen));
@@ -215,7 +215,8 @@ double GamepadMapper::msUntilDue(double now_ms) const {
         const double wait = std::fmax(0.0, at_ms - now_ms);
         if (due < 0 || wait < due) due = wait;
     };
-    if (direction != Direction::none) consider(directionFired ? nextRepeatMs : directionSinceMs + settleTime());
+    if (direction != Direction::none && (repeats || !directionFired))
+        consider(directionFired ? nextRepeatMs : directionSinceMs + settleTime());
     if (chordHeld && !chordFired) consider(chordSinceMs + quitHoldMs);
     return due;
 }

@@ -94,8 +94,15 @@ public:
     // give a key (a direction settling or repeating, the quit chord); -1
     // when none can.
     double msUntilDue(double now_ms) const;
-    // The pad went away: nothing is held.
-    void reset() { *this = GamepadMapper{}; }
+    // The pad went away: nothing is held (the repeat stays as chosen).
+    void reset() {
+        const bool repeating = repeats;
+        *this = GamepadMapper{};
+        repeats = repeating;
+    }
+    // Whether a held direction repeats (it does unless a host's player
+    // turned it off: a libretro frontend's core option).
+    void setRepeat(bool on) { repeats = on; }
 
     enum class Direction : uint8_t { none, up, down, left, right, upLeft, upRight, downLeft, downRight };
 
@@ -104,6 +111,7 @@ private:
     Direction stickDirection(const PadState& state, PadScreen screen) const;
     double settleTime() const { return fromRest ? pressSettleMs : changeSettleMs; }
 
+    bool repeats = true;
     PadState previous;
     Direction direction = Direction::none;
     Direction stick = Direction::none;  // the stick's own, for its hysteresis

@@ -152,6 +152,12 @@ public:
     }
 
     const std::vector<uint8_t>& bytes() const { return memory_; }
+    // The recording in memory as close() would leave it now, ended by the
+    // player's stop, so that it replays to this moment and a resumed game
+    // goes on live from there; the writer itself goes on unchanged. Empty
+    // when the recording no longer holds the game up to now (it came to its
+    // largest size, or stopped on an error).
+    std::vector<uint8_t> copyEndedHere() const;
     // The recording has come to its largest size and takes no more (in
     // memory, max_bytes; in a file, maxRecordingBytes, which is an error).
     bool full() const { return full_; }

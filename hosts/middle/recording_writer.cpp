@@ -305,6 +305,25 @@ void RecordingWriter::flushBeforeAWait() {
     writeOut();
 }
 
+std::vector<uint8_t> RecordingWriter::copyEndedHere() const {
+    if (!inMemory_ || !recording_ || ended_) return {};
+    std::vector<uint8_t> tail = buffer_;
+    if (copied_ > 0) {
+        tail.push_back(opCopy);
+        putNumber(tail, static_cast<uint64_t>(distance_));
+        putNumber(tail, static_cast<uint64_t>(copied_));
+    }
+    tail.push_back(opEnd);
+    putNumber(tail, 0);
+    tail.push_back(1);
+    const uint32_t crc = crc32(0, tail.data(), tail.size());
+    tail.push_back(opCheck);
+    for (int shift = 0; shift < 32; shift += 8) tail.push_back(static_cast<uint8_t>(crc >> shift));
+    std::vector<uint8_t> whole = memory_;
+    whole.insert(whole.end(), tail.begin(), tail.end());
+    return whole;
+}
+
 void RecordingWriter::abandon() {
     file_.abandon();
     recording_ = false;

@@ -3,8 +3,8 @@
 #include "hosts/middle/virtual_clock.h"
 
 ResumingHost::ResumingHost(RecordingReader& reader, RecordingWriter& writer, Host& live,
-                           RecordingHost::ElapsedMs elapsed_ms, void* context)
-    : player_(reader), writer_(writer), live_(live), elapsedMs_(elapsed_ms), context_(context) {
+                           RecordingHost::ElapsedMs elapsed_ms, void* context, ResumedClock clock)
+    : player_(reader), writer_(writer), live_(live), elapsedMs_(elapsed_ms), context_(context), clockKind_(clock) {
     player_.onRecord(rewrite, this);
 }
 
@@ -23,8 +23,9 @@ void ResumingHost::rewrite(void* self, const RecordedCall& call) {
 bool ResumingHost::replaying() {
     if (recorder_) return false;
     if (!player_.exhausted()) return true;
-    const int64_t now_ms = msAfterMidnight(live_.timeOfDay());
-    clock_.emplace(live_, gameClock_ms_ ? *gameClock_ms_ - now_ms : 0);
+    int64_t offset_ms = 0;
+    if (clockKind_ == ResumedClock::shifted && gameClock_ms_) offset_ms = *gameClock_ms_ - msAfterMidnight(live_.timeOfDay());
+    clock_.emplace(live_, offset_ms);
     recorder_.emplace(*clock_, writer_, elapsedMs_, context_);
     if (speaker_hz_ != 0) live_.speaker(speaker_hz_);
     return false;

@@ -14,10 +14,16 @@
 #include "hosts/middle/recording_host.h"
 #include "machine/host.h"
 
+// How the live clock goes on: shifted to carry on from the recording's (a
+// kept game, come back to at another time of day), or as the live host
+// tells it, which already stands where the recording left the game (a
+// host on a virtual clock put back to that moment).
+enum class ResumedClock { shifted, asTheHostTells };
+
 class ResumingHost : public Host {
 public:
     ResumingHost(RecordingReader& reader, RecordingWriter& writer, Host& live, RecordingHost::ElapsedMs elapsed_ms,
-                 void* context);
+                 void* context, ResumedClock clock = ResumedClock::shifted);
     ResumingHost(const ResumingHost&) = delete;
     ResumingHost& operator=(const ResumingHost&) = delete;
 
@@ -41,6 +47,7 @@ private:
     Host& live_;
     RecordingHost::ElapsedMs elapsedMs_;
     void* context_;
+    ResumedClock clockKind_;
     // The game's clock where the recording leaves it, in milliseconds after
     // midnight: its last reading and the delays since; none before the
     // first reading.

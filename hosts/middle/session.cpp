@@ -137,8 +137,8 @@ SessionEnd Session::run(Host& host, RecordingHost::ElapsedMs elapsed_ms, void* c
     return runRecorded(recorder);
 }
 
-SessionEnd Session::runResumed(Host& host, RecordingHost::ElapsedMs elapsed_ms, void* context) {
-    ResumingHost resuming(*reader_, writer_, host, elapsed_ms, context);
+SessionEnd Session::runResumed(Host& host, RecordingHost::ElapsedMs elapsed_ms, void* context, ResumedClock clock) {
+    ResumingHost resuming(*reader_, writer_, host, elapsed_ms, context, clock);
     return runRecorded(resuming);
 }
 

@@ -14,6 +14,7 @@
 
 #include "hosts/middle/paced_playback.h"
 #include "hosts/middle/recording_host.h"
+#include "hosts/middle/resuming_host.h"
 #include "machine/host.h"
 
 struct SessionEnd {
@@ -78,7 +79,8 @@ public:
     // The kept game replayed as fast as it goes, showing nothing, then on
     // live on host as run() plays it. A recording that does not fit the
     // game on its way (badRecording) leaves its file as it was.
-    SessionEnd runResumed(Host& host, RecordingHost::ElapsedMs elapsed_ms, void* context);
+    SessionEnd runResumed(Host& host, RecordingHost::ElapsedMs elapsed_ms, void* context,
+                          ResumedClock clock = ResumedClock::shifted);
     // The recording at the viewer's pace, or as fast as it goes with the
     // speaker and the delays' time going to sink (hosts/middle/fast_replay.h).
     SessionEnd playAtPace(PlaybackViewer& viewer);

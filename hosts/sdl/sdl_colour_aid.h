@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "hosts/middle/colour_aid.h"
-#include "hosts/sdl/sdl_scale.h"
+#include "hosts/middle/sharp_scaler.h"
 
 // A mark's rectangle in the window's pixels, and its ink (0 or 15).
 struct WindowMark {

@@ -11,7 +11,7 @@
 
 #include "hosts/middle/frame_presenter.h"
 #include "hosts/sdl/sdl_colour_aid.h"
-#include "hosts/sdl/sdl_scale.h"
+#include "hosts/middle/sharp_scaler.h"
 
 class SdlVideo {
 public:

@@ -2,7 +2,7 @@
 // smooth step in which a window pixel blends two screen pixels at most, and
 // a boundary between two screen rows (or columns) blurs into one window row
 // (or column) at most.
-#include "hosts/sdl/sdl_scale.h"
+#include "hosts/middle/sharp_scaler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "hosts/sdl/sdl_scale.h"
+#include "hosts/middle/sharp_scaler.h"
 
 #include <algorithm>
 #include <cstring>

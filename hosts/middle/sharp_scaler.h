@@ -1,4 +1,4 @@
-// Scaling the screen to the window's 4:3 area, crisply: the picture is
+// Scaling the screen to a host's 4:3 area (the window's, the core's), crisply: the picture is
 // enlarged by whole factors (each pixel a block of equal pixels), then the
 // one smooth step to the area's exact size weighs each enlarged pixel by how
 // much of a window pixel it covers. A window pixel then shows one screen
