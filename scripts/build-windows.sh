@@ -4,8 +4,9 @@
 # C++ runtime linked in: it needs only Windows' own DLLs), the headless
 # driver varnastelle-headless.exe (a console program: it replays and checks
 # recordings on Windows as it does everywhere else), the varna folder of
-# data beside them (drive C is the exe's folder, so c:\varna\ finds it) and
-# a README.txt.
+# data beside them (drive C is the exe's folder, so c:\varna\ finds it),
+# the libretro core varnastelle_libretro.dll (for RetroArch's cores folder:
+# the data is built into it) and a README.txt.
 #
 # SDL2 and libpng are built from the distribution's source packages
 # (apt-get source) with their own CMake and cmake/mingw-w64-x86_64.cmake, and
@@ -112,6 +113,13 @@ mingw_include=/usr/x86_64-w64-mingw32/include
 png=$(cross_build_library libpng1.6 libpng-dev libpng -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
     -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY="$mingw_lib/libz.a" -DZLIB_INCLUDE_DIR="$mingw_include")
 
+# libretro.h, the one header a core needs, is Debian's (retroarch-dev, the
+# same for every architecture): its folder alone joins the Windows build's
+# includes, not the build machine's /usr/include.
+libretro_headers=/usr/include/libretro-common
+[ -f "$libretro_headers/libretro.h" ] ||
+    { echo "build-windows.sh: no $libretro_headers/libretro.h (install-deps.sh windows installs retroarch-dev)" >&2; exit 1; }
+
 # The icon maker runs at build time, so it is a native program.
 make_icon=${VARNA_MAKE_ICON:-}
 if [ -z "$make_icon" ]; then
@@ -127,15 +135,15 @@ cmake -S "$top" -B "$dir/game" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD
     -DSDL2_DIR="$sdl/lib/cmake/SDL2" \
     -DPNG_LIBRARY="$png/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$png/include" \
     -DZLIB_LIBRARY="$mingw_lib/libz.a" -DZLIB_INCLUDE_DIR="$mingw_include" \
-    -DVARNA_MAKE_ICON="$make_icon" >/dev/null
-cmake --build "$dir/game" -j"$jobs" --target varnastelle varnastelle-headless varna_data
+    -DVARNA_MAKE_ICON="$make_icon" -DVARNA_BUILD_LIBRETRO=ON -DVARNA_LIBRETRO_HEADER_DIR="$libretro_headers" >/dev/null
+cmake --build "$dir/game" -j"$jobs" --target varnastelle varnastelle-headless varnastelle_libretro varna_data
 # The version is CMake's (project()), as the build gives it.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/game/CMakeCache.txt")
 [ -n "$version" ] || { echo "build-windows.sh: CMake gave no version" >&2; exit 1; }
 
 # Nothing but Windows' own DLLs: a missing one would stop the exe before it
 # could say anything.
-for exe in varnastelle.exe varnastelle-headless.exe; do
+for exe in varnastelle.exe varnastelle-headless.exe varnastelle_libretro.dll; do
     imports=$(x86_64-w64-mingw32-objdump -p "$dir/game/$exe" | sed -n 's/^\tDLL Name: //p' | tr 'a-z' 'A-Z')
     for dll in $imports; do
         case "$dll" in
@@ -146,14 +154,14 @@ for exe in varnastelle.exe varnastelle-headless.exe; do
     done
 done
 
-# The zip: the two exes, varna\ and README.txt (CR LF) at its top, so that
+# The zip: the two exes, the core, varna\ and README.txt (CR LF) at its top, so that
 # Windows' "Extract all" gives one folder of the game; LICENSE.txt is the
 # game's licence, LICENSES.txt holds those of the libraries inside the exe.
 name=varnastelle-$version-windows-x64
 stage=$dir/stage/$name
 rm -rf "$dir/stage"
 mkdir -p "$stage/varna"
-cp "$dir/game/varnastelle.exe" "$dir/game/varnastelle-headless.exe" "$stage/"
+cp "$dir/game/varnastelle.exe" "$dir/game/varnastelle-headless.exe" "$dir/game/varnastelle_libretro.dll" "$stage/"
 cp "$top"/data/*.dat "$top"/data/*.gfx "$stage/varna/"
 sed "s/@VERSION@/$version/g" "$top/hosts/sdl/windows/README.txt.in" | sed 's/$/\r/' >"$stage/README.txt"
 sed 's/$/\r/' "$top/LICENSE" >"$stage/LICENSE.txt"  # the game's own licence
@@ -180,4 +188,5 @@ find "$stage" -exec touch -t "$stamp" {} +
 rm -f "$zip_folder/$name.zip"
 (cd "$stage" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort | zip -q -X -9 "$zip_folder/$name.zip" -@)
 echo "Built $zip_folder/$name.zip ($(stat -c %s "$zip_folder/$name.zip") bytes; varnastelle.exe $(stat -c %s "$dir/game/varnastelle.exe") bytes," \
-    "varnastelle-headless.exe $(stat -c %s "$dir/game/varnastelle-headless.exe") bytes)"
+    "varnastelle-headless.exe $(stat -c %s "$dir/game/varnastelle-headless.exe") bytes," \
+    "varnastelle_libretro.dll $(stat -c %s "$dir/game/varnastelle_libretro.dll") bytes)"

@@ -2,9 +2,11 @@
 # Builds every release file from the checkout, installing what is missing
 # (install-deps.sh release), with the version set in CMake in every name:
 #
-#   varnastelle-VERSION-windows-x64.zip   Windows: varnastelle.exe, varna\, README.txt, licences
+#   varnastelle-VERSION-windows-x64.zip   Windows: varnastelle.exe, varna\, the libretro core, README.txt, licences
 #   varnastelle_VERSION_amd64.deb         Debian and Ubuntu
 #   varnastelle_VERSION_arm64.deb         the same for 64-bit ARM (a Raspberry Pi's Debian), cross-built
+#   varnastelle_libretro-VERSION-linux-arm64.zip
+#                                         the libretro core alone, for ARM handhelds' RetroArch
 #   varnastelle-VERSION-web.zip           the web page, for any static host, and LICENSE.txt
 #   SHA256SUMS                            the files' SHA-256 sums
 #
@@ -31,6 +33,25 @@ echo "== the Debian package for arm64"
 VARNA_DEB_ARCH=arm64 VARNA_MAKE_ICON=$build/deb/tools/varnastelle_make_icon \
     "$top/scripts/build-deb.sh" "$build/deb-arm64" "$dist"
 
+echo "== the libretro core for arm64"
+# The core and its card exactly as the arm64 package installs them
+# (stripped), with the game's licence and a note of where they go.
+stage=$build/libretro-arm64-stage
+rm -rf "$stage"
+mkdir -p "$stage"
+dpkg-deb -x "$dist/varnastelle_${version}_arm64.deb" "$stage/root"
+cp "$stage/root/usr/lib/aarch64-linux-gnu/libretro/varnastelle_libretro.so" \
+    "$stage/root/usr/share/libretro/info/varnastelle_libretro.info" "$stage/"
+rm -rf "$stage/root"
+file "$stage/varnastelle_libretro.so" | grep -q 'ARM aarch64' ||
+    { echo "release.sh: the arm64 package's core is no arm64 library" >&2; exit 1; }
+cp "$top/LICENSE" "$stage/LICENSE.txt"
+sed "s/@VERSION@/$version/g" "$top/packaging/libretro-README.txt.in" >"$stage/README.txt"
+core_zip=varnastelle_libretro-$version-linux-arm64.zip
+stamp=$(git -C "$top" log -1 --format=%cd --date=format:%Y%m%d%H%M.%S 2>/dev/null || date +%Y%m%d%H%M.%S)
+find "$stage" -exec touch -t "$stamp" {} +
+(cd "$stage" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort | zip -q -X -9 "$dist/$core_zip" -@)
+
 echo "== the Windows build"
 VARNA_MAKE_ICON=$build/deb/tools/varnastelle_make_icon "$top/scripts/build-windows.sh" "$build/windows" "$dist"
 
@@ -50,13 +71,12 @@ cp "$top/LICENSE" "$stage/LICENSE.txt"  # the game's licence, for the site's own
 printf 'key Esc\nkey Space\nkey Space\nkey Space\nwait 1000\nshot %s\nkey Esc\n' "$stage/screenshots/play.png" |
     "$build/deb/varnastelle-headless" >/dev/null
 [ -s "$stage/screenshots/play.png" ] || { echo "release.sh: no screenshot was drawn" >&2; exit 1; }
-stamp=$(git -C "$top" log -1 --format=%cd --date=format:%Y%m%d%H%M.%S 2>/dev/null || date +%Y%m%d%H%M.%S)
 find "$stage" -exec touch -t "$stamp" {} +
 (cd "$stage" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort | zip -q -X -9 "$dist/$name.zip" -@)
 
 cd "$dist"
 files=("varnastelle-$version-windows-x64.zip" "varnastelle_${version}_amd64.deb" "varnastelle_${version}_arm64.deb"
-       "$name.zip")
+       "$core_zip" "$name.zip")
 for f in "${files[@]}"; do
     [ -f "$f" ] || { echo "release.sh: $f was not made" >&2; exit 1; }
 done

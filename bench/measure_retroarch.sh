@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The libretro core's cost in Debian's RetroArch, under an Xvfb of its own
+# (no GPU: Mesa's software OpenGL), each run SECONDS long:
+#   - RetroArch alone, at its own menu (no core): what the frontend costs;
+#   - RetroArch with the core, at the game's start-up menu;
+#   - RetroArch with the core, in play (a board, the play clock ticking).
+# Each figure is the CPU of RetroArch's process (all its threads, from
+# /proc) and of the X server over the same time, as a share of one core,
+# and the core's runs beside the one without a core.
+#
+# usage: bench/measure_retroarch.sh CORE [SECONDS]
+#   CORE is the built varnastelle_libretro.so; SECONDS defaults to 60.
+#   RETROARCH names the frontend (default: retroarch on PATH).
+set -euo pipefail
+core=$(realpath "${1:?usage: measure_retroarch.sh CORE [SECONDS]}")
+seconds=${2:-60}
+top=$(cd "$(dirname "$0")/.." && pwd)
+export VARNASTELLE=${RETROARCH:-$(command -v retroarch || echo retroarch)} FIXTURES=$top/tests/fixtures
+export SHOTS=${SHOTS:-$(dirname "$core")/bench-shots}
+source "$top/tests/window/xvfb_lib.sh"
+source "$top/tests/retroarch/retroarch_lib.sh"
+retroarch_config "$work/retroarch.cfg"
+
+ticks=$(getconf CLK_TCK)
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# measure LABEL: RetroArch's and the X server's CPU over $seconds.
+measure() {
+    local before x_before after x_after
+    before=$(cpu_ticks "$game_pid") x_before=$(cpu_ticks "$xvfb_pid")
+    sleep "$seconds"
+    game_running || fail "RetroArch ended during: $1"
+    after=$(cpu_ticks "$game_pid") x_after=$(cpu_ticks "$xvfb_pid")
+    awk -v label="$1" -v t="$(( after - before ))" -v x="$(( x_after - x_before ))" -v hz="$ticks" -v s="$seconds" \
+        'BEGIN { printf "%-40s %6.1f%% of one core (the X server %.1f%%)\n", label, 100 * t / hz / s, 100 * x / hz / s }' |
+        tee -a "$work/figures"
+}
+stop_retroarch() {
+    kill "$game_pid"
+    wait "$game_pid" 2>/dev/null || true
+    game_pid=
+}
+# settle: past the start, when the frontend's first frames and the core's
+# start-up have gone by.
+settle() { sleep 3; game_running || fail "RetroArch ended as it started: $(tail -n 3 "$work/stderr")"; }
+
+start_xvfb
+echo "RetroArch $("$VARNASTELLE" --version 2>&1 | grep -o '[0-9][0-9.]*' | head -1), $seconds s a run; the core: $core"
+
+WINDOW_TITLE='RetroArch' start_game -c "$work/retroarch.cfg" --menu
+settle
+measure "RetroArch alone, at its menu:"
+stop_retroarch
+
+WINDOW_TITLE='RetroArch' start_game -c "$work/retroarch.cfg" -L "$core"
+settle
+measure "with the core, at the game's menu:"
+# Into play: the menu's Esc, then the title cards and the first level's
+# card, each passed with Space.
+keys Escape space space space
+# shoot play && graphics_pixel NAME X Y reads a 2x window; RetroArch's shows
+# the core's 640x480 frame at its own size: the board's cell (2, 2) is at
+# screen pixel (94, 94) of the frame, drawn where RetroArch put it.
+sleep 1
+shoot play
+measure "with the core, in play:"
+stop_retroarch
