@@ -5,8 +5,8 @@
 # driver varnastelle-headless.exe (a console program: it replays and checks
 # recordings on Windows as it does everywhere else), the varna folder of
 # data beside them (drive C is the exe's folder, so c:\varna\ finds it),
-# the libretro core varnastelle_libretro.dll (for RetroArch's cores folder:
-# the data is built into it) and a README.txt.
+# the libretro core varnastelle_libretro.dll with its card (for RetroArch's
+# cores and info folders: the data is built into it) and a README.txt.
 #
 # SDL2 and libpng are built from the distribution's source packages
 # (apt-get source) with their own CMake and cmake/mingw-w64-x86_64.cmake, and
@@ -162,6 +162,7 @@ stage=$dir/stage/$name
 rm -rf "$dir/stage"
 mkdir -p "$stage/varna"
 cp "$dir/game/varnastelle.exe" "$dir/game/varnastelle-headless.exe" "$dir/game/varnastelle_libretro.dll" "$stage/"
+sed 's/$/\r/' "$dir/game/varnastelle_libretro.info" >"$stage/varnastelle_libretro.info"
 cp "$top"/data/*.dat "$top"/data/*.gfx "$stage/varna/"
 sed "s/@VERSION@/$version/g" "$top/hosts/sdl/windows/README.txt.in" | sed 's/$/\r/' >"$stage/README.txt"
 sed 's/$/\r/' "$top/LICENSE" >"$stage/LICENSE.txt"  # the game's own licence
