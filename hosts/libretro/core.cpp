@@ -103,7 +103,7 @@ void Core::sound() {
 size_t Core::stateSize() const { return coreStateBytes; }
 
 bool Core::serialize(void* data, size_t size) {
-    if (!game_ || game_->ended()) return false;
+    if (!game_) return false;
     CoreState state{game_->host().moment(), game_->recordingSoFar()};
     if (state.recording.empty()) return false;
     return writeCoreState(state, static_cast<uint8_t*>(data), size);
