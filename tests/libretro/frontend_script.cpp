@@ -182,11 +182,14 @@ void Player::shot(const std::string& name) {
     if (!writePng(out + "/" + name + ".png", image, &error)) fail("shot " + name + ": " + error);
     std::vector<uint8_t> state(core.serializeSize());
     if (!core.serialize(state.data(), state.size())) fail("shot " + name + ": retro_serialize failed");
-    // The recording behind the core's own header (core_state.h): its length at byte 32.
-    uint64_t length = 0;
+    // The recording behind the core's own header (core_state.h): its
+    // length at byte 32, where it starts at byte 40.
+    uint64_t length = 0, start = 0;
     for (int i = 0; i < 8; ++i) length |= static_cast<uint64_t>(state[32 + i]) << (8 * i);
+    for (int i = 0; i < 8; ++i) start |= static_cast<uint64_t>(state[40 + i]) << (8 * i);
+    if (start + length > state.size()) fail("shot " + name + ": the state's recording lies outside it");
     std::ofstream(out + "/" + name + ".rec", std::ios::binary)
-        .write(reinterpret_cast<const char*>(state.data() + 40), static_cast<std::streamsize>(length));
+        .write(reinterpret_cast<const char*>(state.data() + start), static_cast<std::streamsize>(length));
     std::ofstream(out + "/" + name + ".pcm", std::ios::binary)
         .write(reinterpret_cast<const char*>(frontend.samples.data()),
                static_cast<std::streamsize>(frontend.samples.size() * 2));
