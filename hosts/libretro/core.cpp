@@ -103,8 +103,8 @@ void Core::sound() {
 size_t Core::stateSize() const { return coreStateBytes; }
 
 bool Core::serialize(void* data, size_t size) {
-    if (!game_ || game_->ended()) return false;
-    CoreState state{game_->host().moment(), game_->recordingSoFar()};
+    if (!game_) return false;
+    CoreState state{game_->host().moment(), mapper_, video_.lastKeyMs(), game_->recordingSoFar()};
     if (state.recording.empty()) return false;
     return writeCoreState(state, static_cast<uint8_t*>(data), size);
 }
@@ -127,7 +127,11 @@ bool Core::unserialize(const void* data, size_t size) {
     }
     frames_ = state->moment.frame + 1;
     shutdownAsked_ = false;
+    const bool repeat = options_.padRepeat;
+    mapper_ = state->mapper;
+    mapper_.setRepeat(repeat);
     video_.forget();
+    video_.keyCame(state->lastKeyMs);
     return true;
 }
 

@@ -42,3 +42,10 @@ void CoreGame::startPrepared(const FrameMoment& moment) {
     // The replay, up to where the game hands back at the saved moment.
     baton_.runGame();
 }
+
+std::vector<uint8_t> CoreGame::recordingSoFar() {
+    RecordingWriter& writer = session_.recording();
+    if (!baton_.ended()) return writer.copyEndedHere();
+    if (end_.how != SessionEnd::How::gameExit || writer.full() || writer.failed()) return {};
+    return writer.bytes();
+}

@@ -40,8 +40,10 @@ public:
     const SessionEnd& end() const { return end_; }
 
     LibretroHost& host() { return *host_; }
-    // The recording up to this moment, ended there (empty when it is full).
-    std::vector<uint8_t> recordingSoFar() { return session_.recording().copyEndedHere(); }
+    // The recording up to this moment, ended there; once the game has
+    // ended itself, the whole of it. Empty when it no longer holds the game
+    // (it came to its largest size).
+    std::vector<uint8_t> recordingSoFar();
 
 private:
     void launch(bool resumed);

@@ -23,7 +23,11 @@ public:
     // goes whole.
     void forget();
     // A key came: the cursor shows at once, as it does while one types.
-    void keyCame(double now_ms) { pacing.restartBlink(now_ms); }
+    void keyCame(double now_ms) {
+        pacing.restartBlink(now_ms);
+        lastKey_ms = now_ms;
+    }
+    double lastKeyMs() const { return lastKey_ms; }
 
 private:
     void place(const FramePresenter::Frame& shown);
@@ -34,4 +38,5 @@ private:
     SharpScaler scaler;
     std::vector<uint32_t> picture = std::vector<uint32_t>(static_cast<size_t>(width) * height);
     bool lastHadMarks = false;
+    double lastKey_ms = 0;
 };

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# A whole game played on the core by the test frontend (game.script); each
+# of its shots is then compared, pixel for pixel, with the headless
+# driver's shot of the same game: the recording the core's save state held
+# at that moment, replayed by the driver (--replay), whose last screen and
+# tones are those of the core's frame and sound so far.
+# usage: game_test.sh FRONTEND CORE HEADLESS SCRIPT OUTPUT_DIR
+set -u
+frontend=$1 core=$2 headless=$3 script=$4 out=$5
+rm -rf "$out" && mkdir -p "$out"
+fail() { echo "FAIL: $*"; exit 1; }
+
+timeout 120 "$frontend" "$core" "$script" "$out" > "$out/frontend.log"
+status=$?
+cat "$out/frontend.log"
+[ $status -eq 0 ] || fail "varna_libretro_frontend on game.script exited $status (124: it ran out of its 120 s)"
+
+shots=$(sed -n 's/^shot \([^ ]*\) at frame.*/\1/p' "$out/frontend.log")
+[ "$(echo "$shots" | wc -w)" -eq "$(grep -c '^shot ' "$script")" ] || fail "the frontend wrote fewer shots than game.script asks for"
+tones_heard=0
+for name in $shots; do
+  printf 'shot %s\ntones\n' "$out/$name.headless.png" > "$out/$name.replay"
+  # The driver's drive C is the shipped data, which the core holds built in.
+  timeout 60 "$headless" --replay "$out/$name.rec" "$out/$name.replay" > "$out/$name.headless.out" 2> "$out/$name.headless.err"
+  status=$?
+  [ $status -eq 0 ] || fail "varnastelle-headless --replay of $name.rec exited $status: $(cat "$out/$name.headless.err")"
+  # A moment in the game is where its recording's player stopped; the
+  # farewell is the game's own end.
+  grep -qx -e 'end of recording' -e 'exit 0' "$out/$name.headless.out" || fail "the driver's replay of $name.rec did not end at the core's moment"
+  timeout 30 "$frontend" --compare "$out/$name.png" "$out/$name.headless.png" || fail "the core's $name differs from the driver's (varna_libretro_frontend --compare)"
+  timeout 30 "$frontend" --compare-tones "$out/$name.pcm" "$out/$name.headless.out" || fail "the core's sound up to $name differs from the driver's tones (varna_libretro_frontend --compare-tones)"
+  tones_heard=$(grep -c '^tone ' "$out/$name.headless.out")
+done
+# The game's last shot comes after its plantings: their tones were heard.
+[ "$tones_heard" -ge 3 ] || fail "the game's tones were not heard: $tones_heard by the last shot"
+echo "PASS: $(echo "$shots" | wc -w) shots and $tones_heard tones the same as the driver's"
