@@ -2,7 +2,8 @@
 # Builds the Debian package varnastelle_VERSION_amd64.deb with CPack (see
 # cmake/package.cmake): the game in /usr/games, the headless driver and the
 # level tool in /usr/bin, the data in /usr/share/games/varnastelle/varna
-# (where the game's default c:\varna\ finds it), built with Debian's
+# (where the game's default c:\varna\ finds it), the libretro core and its
+# card where Debian's RetroArch finds them, built with Debian's
 # hardening flags (dpkg-buildflags) and stripped.
 # usage: build-deb.sh [BUILD-DIR [DEB-FOLDER]]   (default: build-deb at the
 # top; the package goes to DEB-FOLDER, by default BUILD-DIR)
@@ -51,7 +52,7 @@ CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS) -f
 LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
 export CFLAGS CXXFLAGS LDFLAGS
 cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=None -DVARNA_WERROR=ON -DVARNA_BUILD_TESTS=OFF \
-    -DVARNA_BUILD_SERVER=OFF -DCMAKE_INSTALL_PREFIX=/usr -DVARNA_INSTALL_GAMEDIR=games -DVARNA_INSTALL_GAMEDATADIR=share/games/varnastelle \
+    -DVARNA_BUILD_SERVER=OFF -DVARNA_BUILD_LIBRETRO=ON -DCMAKE_INSTALL_PREFIX=/usr -DVARNA_INSTALL_GAMEDIR=games -DVARNA_INSTALL_GAMEDATADIR=share/games/varnastelle \
     "-DVARNA_DEB_MAINTAINER=$packager_name <$packager_email>" "${cross[@]}" >/dev/null
 cmake --build "$dir" -j"$(nproc)"
 

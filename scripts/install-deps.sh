@@ -38,10 +38,10 @@ tests=(libgtest-dev libgmock-dev libbenchmark-dev
 case "$what" in
   play) packages=("${base[@]}" "${libretro[@]}") ;;
   server) packages=("${base[@]}" "${server[@]}") ;;
-  windows) packages=("${base[@]}" "${windows[@]}") ;;
-  package) packages=("${base[@]}" "${package[@]}") ;;
+  windows) packages=("${base[@]}" "${libretro[@]}" "${windows[@]}") ;;
+  package) packages=("${base[@]}" "${libretro[@]}" "${package[@]}") ;;
   web) packages=("${base[@]}" "${web[@]}") ;;
-  arm64) packages=("${base[@]}" "${arm64[@]}") ;;
+  arm64) packages=("${base[@]}" "${libretro[@]}" "${arm64[@]}") ;;
   release) packages=("${base[@]}" "${libretro[@]}" "${server[@]}" "${windows[@]}" "${package[@]}" "${web[@]}" "${arm64[@]}") ;;
   test) packages=("${base[@]}" "${libretro[@]}" "${server[@]}" "${windows[@]}" "${package[@]}" "${web[@]}" "${arm64[@]}" "${tests[@]}"
                   "${arm64_tests[@]}") ;;
