@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "hosts/libretro/core_clock.h"
+#include "hosts/libretro/core_keyboard.h"
 #include "hosts/libretro/core_pad.h"
 #include "hosts/libretro/core_state.h"
 #include "machine/graphics.h"
@@ -136,8 +137,7 @@ bool Core::unserialize(const void* data, size_t size) {
 }
 
 void Core::keyboard(bool down, unsigned keycode, uint32_t character, uint16_t modifiers) {
-    (void)down;
-    (void)keycode;
-    (void)character;
-    (void)modifiers;
+    if (!down) return;
+    std::lock_guard<std::mutex> held(typedLock_);
+    keyboardKeys(keycode, character, modifiers, typed_);
 }
