@@ -9,6 +9,14 @@
 #include "hosts/libretro/core_state.h"
 #include "machine/graphics.h"
 
+namespace {
+
+// What a game's recording may take: a state's room, less the end that
+// closes the copy a state holds (RecordingWriter::copyEndedHere).
+constexpr size_t recordingRoom = coreStateMaxRecording - 16;
+
+}  // namespace
+
 bool Core::load() {
     const char* system_folder = nullptr;
     if (!callbacks_.environment(RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY, &system_folder)) system_folder = nullptr;
@@ -33,7 +41,7 @@ void Core::newGame() {
     mapper_.reset();
     video_.forget();
     video_.keyCame(0);
-    game_ = std::make_unique<CoreGame>(drive_.folder(), coreStateMaxRecording);
+    game_ = std::make_unique<CoreGame>(drive_.folder(), recordingRoom);
     FrameMoment start;
     start.dayStartMs = coreStartOfDayMs();
     game_->startNew(start);
@@ -113,7 +121,7 @@ bool Core::serialize(void* data, size_t size) {
 bool Core::unserialize(const void* data, size_t size) {
     std::optional<CoreState> state = readCoreState(static_cast<const uint8_t*>(data), size);
     if (!state) return false;
-    auto next = std::make_unique<CoreGame>(drive_.folder(), coreStateMaxRecording);
+    auto next = std::make_unique<CoreGame>(drive_.folder(), recordingRoom);
     if (const std::optional<std::string> refused = next->prepareFrom(std::move(state->recording))) {
         std::fprintf(stderr, "varnastelle_libretro: %s\n", refused->c_str());
         return false;  // the game goes on as it was
