@@ -4,9 +4,18 @@
 #include <cstdio>
 
 #include "hosts/libretro/core_clock.h"
+#include "hosts/libretro/core_keyboard.h"
 #include "hosts/libretro/core_pad.h"
 #include "hosts/libretro/core_state.h"
 #include "machine/graphics.h"
+
+namespace {
+
+// What a game's recording may take: a state's room, less the end that
+// closes the copy a state holds (RecordingWriter::copyEndedHere).
+constexpr size_t recordingRoom = coreStateMaxRecording - 16;
+
+}  // namespace
 
 bool Core::load() {
     const char* system_folder = nullptr;
@@ -32,7 +41,7 @@ void Core::newGame() {
     mapper_.reset();
     video_.forget();
     video_.keyCame(0);
-    game_ = std::make_unique<CoreGame>(drive_.folder(), coreStateMaxRecording);
+    game_ = std::make_unique<CoreGame>(drive_.folder(), recordingRoom);
     FrameMoment start;
     start.dayStartMs = coreStartOfDayMs();
     game_->startNew(start);
@@ -112,7 +121,7 @@ bool Core::serialize(void* data, size_t size) {
 bool Core::unserialize(const void* data, size_t size) {
     std::optional<CoreState> state = readCoreState(static_cast<const uint8_t*>(data), size);
     if (!state) return false;
-    auto next = std::make_unique<CoreGame>(drive_.folder(), coreStateMaxRecording);
+    auto next = std::make_unique<CoreGame>(drive_.folder(), recordingRoom);
     if (const std::optional<std::string> refused = next->prepareFrom(std::move(state->recording))) {
         std::fprintf(stderr, "varnastelle_libretro: %s\n", refused->c_str());
         return false;  // the game goes on as it was
@@ -136,8 +145,7 @@ bool Core::unserialize(const void* data, size_t size) {
 }
 
 void Core::keyboard(bool down, unsigned keycode, uint32_t character, uint16_t modifiers) {
-    (void)down;
-    (void)keycode;
-    (void)character;
-    (void)modifiers;
+    if (!down) return;
+    std::lock_guard<std::mutex> held(typedLock_);
+    keyboardKeys(keycode, character, modifiers, typed_);
 }
