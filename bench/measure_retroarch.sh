@@ -57,10 +57,13 @@ measure "with the core, at the game's menu:"
 # Into play: the menu's Esc, then the title cards and the first level's
 # card, each passed with Space.
 keys Escape space space space
-# shoot play && graphics_pixel NAME X Y reads a 2x window; RetroArch's shows
-# the core's 640x480 frame at its own size: the board's cell (2, 2) is at
-# screen pixel (94, 94) of the frame, drawn where RetroArch put it.
-sleep 1
-shoot play
+# RetroArch's window shows the core's 640x480 frame scaled to its width:
+# screen pixel (67, 112), inside the board's first cell of its second row,
+# blue in the shipped first level, is read where that scale puts it.
+on_board() {
+    shoot play || return 1
+    [ "$(pixel play $(( 67 * WIDTH / 640 )) $(( 112 * WIDTH / 640 )))" = "${palette[1]}" ]
+}
+retry 100 on_board || fail "the game did not reach the board in RetroArch (shot: $SHOTS/play.png)"
 measure "with the core, in play:"
 stop_retroarch
