@@ -12,7 +12,8 @@ jobs=$(nproc)
 
 run_suite() {  # build-dir, extra cmake options...
   local dir=$1; shift
-  cmake -S "$top" -B "$dir" -DVARNA_WERROR=ON -DVARNA_BUILD_BENCH=ON -DVARNA_BUILD_SERVER=ON "$@" >/dev/null
+  cmake -S "$top" -B "$dir" -DVARNA_WERROR=ON -DVARNA_BUILD_BENCH=ON -DVARNA_BUILD_SERVER=ON -DVARNA_BUILD_LIBRETRO=ON \
+    "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
   (cd "$dir" && ctest --output-on-failure -j"$jobs")
 }

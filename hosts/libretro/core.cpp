@@ -30,6 +30,9 @@ bool Core::load() {
     callbacks_.environment(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS,
                            const_cast<retro_input_descriptor*>(retroPadDescriptors().data()));
     takeOptions();
+    // On or off, the machine keeps the areas the game names from its first
+    // drawing: the option switched on marks a board already drawn.
+    keepColourAreas(true);
     newGame();
     return true;
 }

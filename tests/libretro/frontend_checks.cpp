@@ -133,6 +133,32 @@ int comparePictures(const char* core_png, const char* headless_png) {
     return 1;
 }
 
+int compareMarks(const char* core_png, const char* headless_png) {
+    Picture core, shot;
+    if (!readPng(core_png, core) || !readPng(headless_png, shot) || core.pixels.size() != shot.pixels.size()) {
+        std::printf("FAIL: cannot read %s or %s as two graphics screens\n", core_png, headless_png);
+        return 1;
+    }
+    size_t marked = 0;
+    for (size_t i = 0; i < core.pixels.size(); ++i) {
+        if (core.pixels[i] == shot.pixels[i]) continue;
+        if (core.pixels[i] != 0x000000 && core.pixels[i] != 0xffffff) {
+            std::printf("FAIL: %s differs from %s at %zu,%zu in %06x, no ink of the marks\n", core_png, headless_png,
+                        i % 640, i / 640, core.pixels[i]);
+            return 1;
+        }
+        ++marked;
+    }
+    // The smallest mark is a glyph of 8x8 dots drawn one pixel a dot: a
+    // few of its 64 pixels at least differ from the cell under it.
+    if (marked < 64 * 4) {
+        std::printf("FAIL: %s has %zu pixels of marks, too few for the board's 64 cells\n", core_png, marked);
+        return 1;
+    }
+    std::printf("%zu pixels of marks, all in their inks\n", marked);
+    return 0;
+}
+
 int compareTones(const char* core_pcm, const char* headless_output) {
     const std::vector<int16_t> samples = readPcm(core_pcm);
     const std::vector<Tone> tones = readTones(headless_output);

@@ -8,6 +8,12 @@
 // differs.
 int comparePictures(const char* core_png, const char* headless_png);
 
+// The core's frame with the colour marks on against the driver's shot,
+// which never has them: they differ only where the marks are, in their
+// two inks (black and white), and in no fewer pixels than a mark for each
+// of the board's 64 cells takes.
+int compareMarks(const char* core_png, const char* headless_png);
+
 // The core's sound (16-bit mono at 44.1 kHz) against the driver's "tone F
 // L" lines: each tone a run of samples of its length that is exactly the
 // square wave of its frequency, from a rising edge, in the same order, with

@@ -6,80 +6,80 @@
 #include <cstdlib>
 #include <cstring>
 
-FrontendRecord frontend;
+FrontendRecord seen;
 
 namespace {
 
 void noteOptions(const retro_core_option_definition* definitions) {
     for (const retro_core_option_definition* d = definitions; d->key != nullptr; ++d)
-        frontend.optionDefaults[d->key] = d->default_value ? d->default_value : "";
+        seen.optionDefaults[d->key] = d->default_value ? d->default_value : "";
 }
 
 bool getVariable(retro_variable* variable) {
-    const auto chosen = frontend.optionValues.find(variable->key);
-    if (chosen != frontend.optionValues.end()) {
+    const auto chosen = seen.optionValues.find(variable->key);
+    if (chosen != seen.optionValues.end()) {
         variable->value = chosen->second.c_str();
         return true;
     }
-    const auto preset = frontend.optionDefaults.find(variable->key);
-    variable->value = preset == frontend.optionDefaults.end() ? nullptr : preset->second.c_str();
+    const auto preset = seen.optionDefaults.find(variable->key);
+    variable->value = preset == seen.optionDefaults.end() ? nullptr : preset->second.c_str();
     return variable->value != nullptr;
 }
 
 bool RETRO_CALLCONV environment(unsigned command, void* data) {
     switch (command) {
-        case RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME: frontend.noGameDeclared = *static_cast<bool*>(data); return true;
+        case RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME: seen.noGameDeclared = *static_cast<bool*>(data); return true;
         case RETRO_ENVIRONMENT_SET_PIXEL_FORMAT:
-            frontend.pixelFormatXrgb = *static_cast<retro_pixel_format*>(data) == RETRO_PIXEL_FORMAT_XRGB8888;
-            return frontend.pixelFormatXrgb;
+            seen.pixelFormatXrgb = *static_cast<retro_pixel_format*>(data) == RETRO_PIXEL_FORMAT_XRGB8888;
+            return seen.pixelFormatXrgb;
         case RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS:
-            frontend.descriptors = 0;
-            frontend.descriptorTexts.clear();
+            seen.descriptors = 0;
+            seen.descriptorTexts.clear();
             for (auto* d = static_cast<const retro_input_descriptor*>(data); d->description != nullptr; ++d) {
-                ++frontend.descriptors;
-                frontend.descriptorTexts.emplace_back(d->description);
+                ++seen.descriptors;
+                seen.descriptorTexts.emplace_back(d->description);
             }
             return true;
         case RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK:
-            frontend.keyboard = static_cast<retro_keyboard_callback*>(data)->callback;
+            seen.keyboard = static_cast<retro_keyboard_callback*>(data)->callback;
             return true;
         case RETRO_ENVIRONMENT_GET_CORE_OPTIONS_VERSION: *static_cast<unsigned*>(data) = 1; return true;
         case RETRO_ENVIRONMENT_SET_CORE_OPTIONS: noteOptions(static_cast<const retro_core_option_definition*>(data)); return true;
         case RETRO_ENVIRONMENT_GET_VARIABLE: return getVariable(static_cast<retro_variable*>(data));
         case RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE:
-            *static_cast<bool*>(data) = frontend.optionsChanged;
-            frontend.optionsChanged = false;
+            *static_cast<bool*>(data) = seen.optionsChanged;
+            seen.optionsChanged = false;
             return true;
-        case RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY: *static_cast<const char**>(data) = frontend.systemFolder; return true;
+        case RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY: *static_cast<const char**>(data) = seen.systemFolder; return true;
         case RETRO_ENVIRONMENT_SHUTDOWN:
-            if (!frontend.shutdownAsked) frontend.shutdownFrame = frontend.frames;
-            frontend.shutdownAsked = true;
+            if (!seen.shutdownAsked) seen.shutdownFrame = seen.frames;
+            seen.shutdownAsked = true;
             return true;
         default: return false;
     }
 }
 
 void RETRO_CALLCONV videoRefresh(const void* data, unsigned width, unsigned height, size_t pitch) {
-    ++frontend.frames;
-    frontend.lastWasDupe = data == nullptr;
+    ++seen.frames;
+    seen.lastWasDupe = data == nullptr;
     if (data == nullptr) {
-        ++frontend.dupes;
+        ++seen.dupes;
         return;
     }
-    frontend.width = width;
-    frontend.height = height;
-    if (pitch != width * 4) ++frontend.badPitch;
-    frontend.picture.resize(static_cast<size_t>(width) * height);
+    seen.width = width;
+    seen.height = height;
+    if (pitch != width * 4) ++seen.badPitch;
+    seen.picture.resize(static_cast<size_t>(width) * height);
     for (unsigned y = 0; y < height; ++y)
-        std::memcpy(frontend.picture.data() + static_cast<size_t>(y) * width,
+        std::memcpy(seen.picture.data() + static_cast<size_t>(y) * width,
                     static_cast<const uint8_t*>(data) + y * pitch, width * 4);
 }
 
 size_t RETRO_CALLCONV audioBatch(const int16_t* data, size_t frames) {
-    frontend.samplesLastFrame = static_cast<int64_t>(frames);
+    seen.samplesLastFrame = static_cast<int64_t>(frames);
     for (size_t i = 0; i < frames; ++i) {
-        frontend.samples.push_back(data[2 * i]);
-        if (data[2 * i] != data[2 * i + 1]) frontend.channelsDiffer = true;
+        seen.samples.push_back(data[2 * i]);
+        if (data[2 * i] != data[2 * i + 1]) seen.channelsDiffer = true;
     }
     return frames;
 }
@@ -89,8 +89,8 @@ void RETRO_CALLCONV inputPoll() {}
 
 int16_t RETRO_CALLCONV inputState(unsigned port, unsigned device, unsigned, unsigned id) {
     if (port != 0 || device != RETRO_DEVICE_JOYPAD) return 0;
-    if (id == RETRO_DEVICE_ID_JOYPAD_MASK) return static_cast<int16_t>(frontend.held);
-    return (frontend.held >> id) & 1 ? 1 : 0;
+    if (id == RETRO_DEVICE_ID_JOYPAD_MASK) return static_cast<int16_t>(seen.held);
+    return (seen.held >> id) & 1 ? 1 : 0;
 }
 
 template <class F>

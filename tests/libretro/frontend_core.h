@@ -63,7 +63,7 @@ struct FrontendRecord {
     uint32_t held = 0;
 };
 
-extern FrontendRecord frontend;
+extern FrontendRecord seen;
 
 // Loads the core and connects the callbacks; exits with a message naming
 // what failed.

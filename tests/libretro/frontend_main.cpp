@@ -31,7 +31,9 @@
 //                         every frame's picture and sound must be the same
 //
 // usage: varna_libretro_frontend CORE SCRIPT OUTPUT_DIR
+//        varna_libretro_frontend --replay CORE RECORDING PNG
 //        varna_libretro_frontend --compare CORE_PNG HEADLESS_PNG
+//        varna_libretro_frontend --compare-marks CORE_PNG HEADLESS_PNG
 //        varna_libretro_frontend --compare-tones CORE_PCM HEADLESS_OUTPUT
 // Exit 0 when all went as expected, 1 with a FAIL line otherwise.
 #include <cstdio>
@@ -39,10 +41,13 @@
 #include <string>
 
 #include "frontend_checks.h"
+#include "frontend_replay.h"
 #include "frontend_script.h"
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--replay") == 0) return replayRecording(argv[2], argv[3], argv[4]);
     if (argc == 4 && std::strcmp(argv[1], "--compare") == 0) return comparePictures(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--compare-marks") == 0) return compareMarks(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--compare-tones") == 0) return compareTones(argv[2], argv[3]);
     if (argc != 4) {
         std::fprintf(stderr, "usage: varna_libretro_frontend CORE SCRIPT OUTPUT_DIR\n");

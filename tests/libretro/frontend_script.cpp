@@ -142,26 +142,26 @@ void Player::start() {
 
 void Player::checkAtLoad() {
     if (core.apiVersion() != RETRO_API_VERSION) fail("the core's API version is not the header's");
-    if (!frontend.noGameDeclared) fail("the core did not declare SET_SUPPORT_NO_GAME");
-    if (!frontend.pixelFormatXrgb) fail("the core did not ask for XRGB8888");
-    if (frontend.descriptors != 16) fail("the core named " + std::to_string(frontend.descriptors) + " controls, not 16");
-    if (frontend.optionDefaults["varnastelle_colour_marks"] != "off" ||
-        frontend.optionDefaults["varnastelle_pad_repeat"] != "on")
+    if (!seen.noGameDeclared) fail("the core did not declare SET_SUPPORT_NO_GAME");
+    if (!seen.pixelFormatXrgb) fail("the core did not ask for XRGB8888");
+    if (seen.descriptors != 16) fail("the core named " + std::to_string(seen.descriptors) + " controls, not 16");
+    if (seen.optionDefaults["varnastelle_colour_marks"] != "off" ||
+        seen.optionDefaults["varnastelle_pad_repeat"] != "on")
         fail("the core options' defaults are not marks off, repeat on");
-    if (frontend.keyboard == nullptr) fail("the core set no keyboard callback");
+    if (seen.keyboard == nullptr) fail("the core set no keyboard callback");
     if (core.serializeSize() == 0) fail("the core's save states have no size");
 }
 
 void Player::frame() {
-    const size_t before = frontend.samples.size();
+    const size_t before = seen.samples.size();
     core.run();
-    if (frontend.samplesLastFrame != 735) fail("a frame gave " + std::to_string(frontend.samplesLastFrame) + " samples, not 735");
-    if (frontend.picture.empty()) fail("the first frame was a dupe");
-    if (frontend.channelsDiffer) fail("the two channels differ");
-    if (frontend.badPitch) fail("a frame's pitch is not its width's");
+    if (seen.samplesLastFrame != 735) fail("a frame gave " + std::to_string(seen.samplesLastFrame) + " samples, not 735");
+    if (seen.picture.empty()) fail("the first frame was a dupe");
+    if (seen.channelsDiffer) fail("the two channels differ");
+    if (seen.badPitch) fail("a frame's pitch is not its width's");
     if (!keeping && !replaying) return;
-    uint64_t hash = fnv(frontend.picture.data(), frontend.picture.size() * 4);
-    hash = fnv(frontend.samples.data() + before, (frontend.samples.size() - before) * 2, hash);
+    uint64_t hash = fnv(seen.picture.data(), seen.picture.size() * 4);
+    hash = fnv(seen.samples.data() + before, (seen.samples.size() - before) * 2, hash);
     if (!replaying) {
         hashes.push_back(hash);
     } else if (replayed >= hashes.size() || hashes[replayed++] != hash) {
@@ -171,9 +171,9 @@ void Player::frame() {
 
 void Player::shot(const std::string& name) {
     ScreenImage image;
-    image.width = static_cast<int>(frontend.width);
-    image.height = static_cast<int>(frontend.height);
-    for (uint32_t pixel : frontend.picture) {
+    image.width = static_cast<int>(seen.width);
+    image.height = static_cast<int>(seen.height);
+    for (uint32_t pixel : seen.picture) {
         image.rgb.push_back(static_cast<uint8_t>(pixel >> 16));
         image.rgb.push_back(static_cast<uint8_t>(pixel >> 8));
         image.rgb.push_back(static_cast<uint8_t>(pixel));
@@ -191,10 +191,10 @@ void Player::shot(const std::string& name) {
     std::ofstream(out + "/" + name + ".rec", std::ios::binary)
         .write(reinterpret_cast<const char*>(state.data() + start), static_cast<std::streamsize>(length));
     std::ofstream(out + "/" + name + ".pcm", std::ios::binary)
-        .write(reinterpret_cast<const char*>(frontend.samples.data()),
-               static_cast<std::streamsize>(frontend.samples.size() * 2));
+        .write(reinterpret_cast<const char*>(seen.samples.data()),
+               static_cast<std::streamsize>(seen.samples.size() * 2));
     std::printf("shot %s at frame %lld: recording of %llu bytes\n", name.c_str(),
-                static_cast<long long>(frontend.frames), static_cast<unsigned long long>(length));
+                static_cast<long long>(seen.frames), static_cast<unsigned long long>(length));
 }
 
 void Player::runKeys(const Command& command) {
@@ -203,14 +203,14 @@ void Player::runKeys(const Command& command) {
         const unsigned code = keyCode(command.words[0], command.line);
         const uint16_t mods = command.words.size() > 1 ? modifiersOf(command.words[1]) : 0;
         const uint32_t character = code < 128 && (mods & (RETROKMOD_CTRL | RETROKMOD_ALT)) == 0 ? code : 0;
-        frontend.keyboard(true, code, character, mods);
-        frontend.keyboard(false, code, 0, mods);
+        seen.keyboard(true, code, character, mods);
+        seen.keyboard(false, code, 0, mods);
         frames(3);
         return;
     }
     for (char c : command.rest) {
-        frontend.keyboard(true, RETROK_UNKNOWN, static_cast<uint8_t>(c), 0);
-        frontend.keyboard(false, RETROK_UNKNOWN, 0, 0);
+        seen.keyboard(true, RETROK_UNKNOWN, static_cast<uint8_t>(c), 0);
+        seen.keyboard(false, RETROK_UNKNOWN, 0, 0);
         frames(2);
     }
 }
@@ -245,26 +245,26 @@ void Player::run(const Command& command) {
     if (name == "frames") {
         frames(number(0, 1));
     } else if (name == "press" || name == "hold") {
-        frontend.held = buttonsOf(command.words.empty() ? "" : command.words[0], command.line);
+        seen.held = buttonsOf(command.words.empty() ? "" : command.words[0], command.line);
         frames(number(1, name == "press" ? 3 : 1));
         if (name == "press") {
-            frontend.held = 0;
+            seen.held = 0;
             frames(3);
         }
     } else if (name == "key" || name == "type") {
         runKeys(command);
     } else if (name == "option") {
-        frontend.optionValues[command.words.at(0)] = command.words.at(1);
-        frontend.optionsChanged = true;
+        seen.optionValues[command.words.at(0)] = command.words.at(1);
+        seen.optionsChanged = true;
     } else if (name == "shot") {
         if (!replaying) shot(command.words.at(0));
     } else if (name == "expect-dupes") {
-        const int64_t dupes = frontend.dupes - dupesChecked;
-        dupesChecked = frontend.dupes;
+        const int64_t dupes = seen.dupes - dupesChecked;
+        dupesChecked = seen.dupes;
         if (!replaying && dupes < number(0, 1))
             fail("script line " + std::to_string(command.line) + ": " + std::to_string(dupes) + " dupes");
     } else if (name == "expect-shutdown" || name == "expect-no-shutdown") {
-        if (frontend.shutdownAsked != (name == "expect-shutdown"))
+        if (seen.shutdownAsked != (name == "expect-shutdown"))
             fail("script line " + std::to_string(command.line) + ": " + name + " did not hold");
     } else if (name == "from") {
         fromState.assign(core.serializeSize(), 0);
@@ -285,8 +285,8 @@ void Player::play(const std::vector<Command>& commands) {
     for (const Command& command : commands) run(command);
     core.unloadGame();
     core.deinit();
-    std::printf("%lld frames, %lld dupes, %zu samples\n", static_cast<long long>(frontend.frames),
-                static_cast<long long>(frontend.dupes), frontend.samples.size());
+    std::printf("%lld frames, %lld dupes, %zu samples\n", static_cast<long long>(seen.frames),
+                static_cast<long long>(seen.dupes), seen.samples.size());
 }
 
 }  // namespace
@@ -298,7 +298,7 @@ int playScript(const char* core_path, const char* script_path, const char* outpu
         if (command.name == "clock" && !command.words.empty()) setenv("VARNASTELLE_TEST_CLOCK", command.words[0].c_str(), 1);
         if (command.name == "system" && !command.words.empty()) system_folder = command.words[0];
     }
-    frontend.systemFolder = system_folder.c_str();
+    seen.systemFolder = system_folder.c_str();
     Player player(core_path, output_dir);
     player.play(commands);
     return 0;

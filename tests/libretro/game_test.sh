@@ -27,7 +27,11 @@ for name in $shots; do
   # A moment in the game is where its recording's player stopped; the
   # farewell is the game's own end.
   grep -qx -e 'end of recording' -e 'exit 0' "$out/$name.headless.out" || fail "the driver's replay of $name.rec did not end at the core's moment"
-  timeout 30 "$frontend" --compare "$out/$name.png" "$out/$name.headless.png" || fail "the core's $name differs from the driver's (varna_libretro_frontend --compare)"
+  if [[ $name == *-marks ]]; then
+    timeout 30 "$frontend" --compare-marks "$out/$name.png" "$out/$name.headless.png" || fail "the core's $name is not the driver's shot with the colour marks over it (varna_libretro_frontend --compare-marks)"
+  else
+    timeout 30 "$frontend" --compare "$out/$name.png" "$out/$name.headless.png" || fail "the core's $name differs from the driver's (varna_libretro_frontend --compare)"
+  fi
   timeout 30 "$frontend" --compare-tones "$out/$name.pcm" "$out/$name.headless.out" || fail "the core's sound up to $name differs from the driver's tones (varna_libretro_frontend --compare-tones)"
   tones_heard=$(grep -c '^tone ' "$out/$name.headless.out")
 done

@@ -592,3 +592,36 @@ TEST(Recording, WhatWasPlayedIsOnDiskBeforeTheGameWaitsForAKey) {
     EXPECT_EQ(waited, (std::vector<std::vector<uint8_t>>{{'a'}, {'b'}}));
     writer.close();
 }
+
+// A save state of the libretro core holds the recording so far, closed by
+// the player's stop: at any point of a game, and in the middle of a copy,
+// the copy reads back as every call up to there and that stop, and the
+// writer goes on as if no copy had been made.
+TEST(Recording, ACopyEndedHereReadsBackAsTheGameSoFar) {
+    std::mt19937 random(11);
+    std::vector<RecordedCall> calls = playedGame(random, 3000);
+    calls.pop_back();  // the game's end comes later
+    for (const size_t cut : {size_t{0}, size_t{1}, size_t{7}, calls.size() / 3, calls.size() - 1, calls.size()}) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " calls");
+        RecordingWriter writer;
+        writer.openInMemory(header());
+        for (size_t i = 0; i < cut; ++i) writer.add(calls[i]);
+        std::vector<RecordedCall> so_far(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(cut));
+        so_far.push_back(end(0, true));
+        EXPECT_EQ(readAll(writer.copyEndedHere()), so_far);
+        for (size_t i = cut; i < calls.size(); ++i) writer.add(calls[i]);
+        writer.add(end(0));
+        writer.close();
+        std::vector<RecordedCall> whole = calls;
+        whole.push_back(end(0));
+        EXPECT_EQ(writer.bytes(), inMemory(whole));
+        EXPECT_TRUE(writer.copyEndedHere().empty()) << "a closed recording has no moment to go on from";
+    }
+    // A recording come to its largest size no longer holds the game up to
+    // now: no copy.
+    RecordingWriter full;
+    full.openInMemory(header(), 200);
+    for (const RecordedCall& call : calls) full.add(call);
+    ASSERT_TRUE(full.full());
+    EXPECT_TRUE(full.copyEndedHere().empty());
+}
