@@ -23,15 +23,27 @@ retroarch_config "$work/retroarch.cfg"
 
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-# measure LABEL: RetroArch's and the X server's CPU over $seconds.
+# game_thread_ns: the run time of the core's game thread (named
+# "varnastelle"), 0 when there is none.
+game_thread_ns() {
+    local task
+    for task in /proc/"$game_pid"/task/*; do
+        [ "$(cat "$task/comm" 2>/dev/null)" = varnastelle ] && { cut -d' ' -f1 "$task/schedstat"; return; }
+    done
+    echo 0
+}
+# measure LABEL: RetroArch's and the X server's CPU over $seconds, and the
+# core's game thread's part of RetroArch's (the rest of the core's work, a
+# frame's picture and sound, runs in RetroArch's main thread).
 measure() {
-    local before x_before after x_after
-    before=$(cpu_ticks "$game_pid") x_before=$(cpu_ticks "$xvfb_pid")
+    local before x_before g_before after x_after g_after
+    before=$(cpu_ticks "$game_pid") x_before=$(cpu_ticks "$xvfb_pid") g_before=$(game_thread_ns)
     sleep "$seconds"
     game_running || fail "RetroArch ended during: $1"
-    after=$(cpu_ticks "$game_pid") x_after=$(cpu_ticks "$xvfb_pid")
+    after=$(cpu_ticks "$game_pid") x_after=$(cpu_ticks "$xvfb_pid") g_after=$(game_thread_ns)
     awk -v label="$1" -v t="$(( after - before ))" -v x="$(( x_after - x_before ))" -v hz="$ticks" -v s="$seconds" \
-        'BEGIN { printf "%-40s %6.1f%% of one core (the X server %.1f%%)\n", label, 100 * t / hz / s, 100 * x / hz / s }' |
+        -v g="$(( g_after - g_before ))" \
+        'BEGIN { printf "%-40s %6.1f%% of one core (the game thread %.2f%%; the X server %.1f%%)\n", label, 100 * t / hz / s, 100 * g / 1e9 / s, 100 * x / hz / s }' |
         tee -a "$work/figures"
 }
 stop_retroarch() {

@@ -1,5 +1,21 @@
 #include "hosts/libretro/core_game.h"
 
+#if defined(__linux__)
+#include <pthread.h>
+#endif
+
+namespace {
+
+// The game's thread by its name in top -H, ps -L and the benches, beside
+// the frontend's own threads.
+void nameThisThread() {
+#if defined(__linux__)
+    pthread_setname_np(pthread_self(), "varnastelle");
+#endif
+}
+
+}  // namespace
+
 CoreGame::CoreGame(std::string drive_c, size_t max_recording_bytes)
     : driveC_(std::move(drive_c)), maxRecordingBytes_(max_recording_bytes), session_(driveC_) {}
 
@@ -13,6 +29,7 @@ int64_t CoreGame::elapsedMs(void* game) { return static_cast<CoreGame*>(game)->h
 
 void CoreGame::launch(bool resumed) {
     thread_ = std::thread([this, resumed] {
+        nameThisThread();
         if (baton_.awaitFirstTurn()) {
             end_ = resumed ? session_.runResumed(*host_, elapsedMs, this, ResumedClock::asTheHostTells)
                            : session_.run(*host_, elapsedMs, this);
