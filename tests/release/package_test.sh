@@ -154,6 +154,17 @@ grep -qF "\"board\":$expected_board" "$work/headless.out" ||
 grep -qx 'exit 0' "$work/headless.out" || fail "the installed game did not end with exit 0"
 echo "the installed game reached level 0 with the installed data (board $expected_board)"
 
+# The installed core where the installed RetroArch, if any, looks for cores
+# and their cards (its /etc/retroarch.cfg): it lists the game by its name.
+if [ -f /etc/retroarch.cfg ]; then
+    setting() { sed -n "s/^$1 *= *\"\\(.*\\)\"\$/\\1/p" /etc/retroarch.cfg | sed 's|/*$||'; }
+    cores=$(setting libretro_directory) cards=$(setting libretro_info_path)
+    [ -f "$cores/varnastelle_libretro.so" ] || fail "the core is not in RetroArch's libretro_directory $cores"
+    grep -qx 'display_name = "Varnastelle"' "$cards/varnastelle_libretro.info" ||
+        fail "the core's card is not in RetroArch's libretro_info_path $cards"
+    echo "the core and its card are where RetroArch looks: $cores, $cards"
+fi
+
 # ---- 3. removed
 "${sudo[@]}" apt-get purge -y -qq -o DPkg::Lock::Timeout=600 varnastelle >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log"; fail "apt-get purge failed"; }
