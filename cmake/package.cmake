@@ -131,8 +131,9 @@ players who cannot tell the colours apart. A game can be recorded as it is
 played and watched again at its own pace.
 .
 The package also holds varnastelle-headless, which plays the game from a
-script or replays a recording, and varnastelle-levels, the level maker's
-tool.")
+script or replays a recording, varnastelle-levels, the level maker's
+tool, and the game as a libretro core, for RetroArch and the other
+libretro frontends.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
