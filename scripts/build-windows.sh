@@ -135,8 +135,12 @@ cmake -S "$top" -B "$dir/game" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD
     -DSDL2_DIR="$sdl/lib/cmake/SDL2" \
     -DPNG_LIBRARY="$png/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$png/include" \
     -DZLIB_LIBRARY="$mingw_lib/libz.a" -DZLIB_INCLUDE_DIR="$mingw_include" \
-    -DVARNA_MAKE_ICON="$make_icon" -DVARNA_BUILD_LIBRETRO=ON -DVARNA_LIBRETRO_HEADER_DIR="$libretro_headers" >/dev/null
-cmake --build "$dir/game" -j"$jobs" --target varnastelle varnastelle-headless varnastelle_libretro varna_data
+    -DVARNA_MAKE_ICON="$make_icon" -DVARNA_BUILD_LIBRETRO=ON -DVARNA_LIBRETRO_HEADER_DIR="$libretro_headers" \
+    -DVARNA_BUILD_LIBRETRO_FRONTEND=ON >/dev/null
+# The tests' libretro frontend too (not in the zip): the release tests play
+# the zip's core with it under Wine.
+cmake --build "$dir/game" -j"$jobs" --target varnastelle varnastelle-headless varnastelle_libretro varna_data \
+    varna_libretro_frontend
 # The version is CMake's (project()), as the build gives it.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/game/CMakeCache.txt")
 [ -n "$version" ] || { echo "build-windows.sh: CMake gave no version" >&2; exit 1; }

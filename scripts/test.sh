@@ -30,7 +30,7 @@ echo "== the arm64 build, tested under qemu by the suite (tests/arm64)"
 VARNA_MAKE_ICON=$top/build-release/deb/tools/varnastelle_make_icon "$top/scripts/build-arm64.sh" "$top/build-arm64"
 echo "== tests"
 run_suite "$top/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNA_RELEASE_DIR="$top/build-release/dist" \
-  -DVARNA_ARM64_BUILD="$top/build-arm64/game"
+  -DVARNA_ARM64_BUILD="$top/build-arm64/game" -DVARNA_WINDOWS_BUILD="$top/build-release/windows/game"
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DVARNA_SANITIZE=ON

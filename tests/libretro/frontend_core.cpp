@@ -1,10 +1,15 @@
 #include "frontend_core.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 FrontendRecord seen;
 
@@ -93,9 +98,23 @@ int16_t RETRO_CALLCONV inputState(unsigned port, unsigned device, unsigned, unsi
     return (seen.held >> id) & 1 ? 1 : 0;
 }
 
+// The core as a frontend loads it: dlopen, or LoadLibrary for the Windows
+// core under Wine.
+#if defined(_WIN32)
+void* loadLibrary(const std::string& path) { return reinterpret_cast<void*>(LoadLibraryA(path.c_str())); }
+std::string loadError() { return "LoadLibrary failed with error " + std::to_string(GetLastError()); }
+void* findSymbol(void* library, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+#else
+void* loadLibrary(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+std::string loadError() { return dlerror(); }
+void* findSymbol(void* library, const char* name) { return dlsym(library, name); }
+#endif
+
 template <class F>
 void bind(void* library, const char* name, F& to) {
-    void* symbol = dlsym(library, name);
+    void* symbol = findSymbol(library, name);
     if (symbol == nullptr) {
         std::fprintf(stderr, "FAIL: the core has no %s\n", name);
         std::exit(1);
@@ -106,9 +125,9 @@ void bind(void* library, const char* name, F& to) {
 }  // namespace
 
 CoreEntryPoints openCore(const std::string& path) {
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* library = loadLibrary(path);
     if (library == nullptr) {
-        std::fprintf(stderr, "FAIL: dlopen %s: %s\n", path.c_str(), dlerror());
+        std::fprintf(stderr, "FAIL: loading %s: %s\n", path.c_str(), loadError().c_str());
         std::exit(1);
     }
     CoreEntryPoints core{};

@@ -291,11 +291,20 @@ void Player::play(const std::vector<Command>& commands) {
 
 }  // namespace
 
+// The core's test hook for the time of day the game starts at.
+static void setTestClock(const std::string& time) {
+#if defined(_WIN32)
+    _putenv_s("VARNASTELLE_TEST_CLOCK", time.c_str());
+#else
+    setenv("VARNASTELLE_TEST_CLOCK", time.c_str(), 1);
+#endif
+}
+
 int playScript(const char* core_path, const char* script_path, const char* output_dir) {
     const std::vector<Command> commands = readScript(script_path);
     static std::string system_folder;
     for (const Command& command : commands) {
-        if (command.name == "clock" && !command.words.empty()) setenv("VARNASTELLE_TEST_CLOCK", command.words[0].c_str(), 1);
+        if (command.name == "clock" && !command.words.empty()) setTestClock(command.words[0]);
         if (command.name == "system" && !command.words.empty()) system_folder = command.words[0];
     }
     seen.systemFolder = system_folder.c_str();
