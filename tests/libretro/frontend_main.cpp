@@ -23,6 +23,9 @@
 //                         check were dupes
 //   expect-shutdown       the core has asked the frontend to shut it down
 //   expect-no-shutdown
+//   refuse-damaged-states a state made now, one byte of its recording
+//                         changed and then its mark: the core refuses both
+//                         and plays on as it was
 //   from                  a save state now; the commands after it are kept
 //   again restore|reset|reload
 //                         the core put back (the state of "from" restored;

@@ -118,6 +118,7 @@ private:
     void runKeys(const Command& command);
     void shot(const std::string& name);
     void again(const std::string& how, int line);
+    void refuseDamagedStates();
 
     CoreEntryPoints core;
     std::string out;
@@ -215,6 +216,26 @@ void Player::runKeys(const Command& command) {
     }
 }
 
+// A state made now, damaged two ways (one byte of its recording, its mark
+// of a state of this core): the core refuses each, and the game goes on as
+// it was, which the frames after show when this stands between "from" and
+// "again restore".
+void Player::refuseDamagedStates() {
+    std::vector<uint8_t> state(core.serializeSize());
+    if (!core.serialize(state.data(), state.size())) fail("retro_serialize failed before the damaged states");
+    uint64_t length = 0, start = 0;
+    for (int i = 0; i < 8; ++i) length |= static_cast<uint64_t>(state[32 + i]) << (8 * i);
+    for (int i = 0; i < 8; ++i) start |= static_cast<uint64_t>(state[40 + i]) << (8 * i);
+    if (length == 0 || start + length > state.size()) fail("the state's recording lies outside it");
+    std::vector<uint8_t> damaged = state;
+    damaged[start + length / 2] ^= 0x10;
+    if (core.unserialize(damaged.data(), damaged.size())) fail("retro_unserialize took a state whose recording was damaged");
+    damaged = state;
+    damaged[0] ^= 0x01;
+    if (core.unserialize(damaged.data(), damaged.size())) fail("retro_unserialize took a state without its mark");
+    if (!replaying) std::printf("damaged states refused at frame %lld\n", static_cast<long long>(seen.frames));
+}
+
 void Player::again(const std::string& how, int line) {
     if (!keeping) fail("script line " + std::to_string(line) + ": again without from");
     if (how == "restore") {
@@ -274,6 +295,8 @@ void Player::run(const Command& command) {
         hashes.clear();
     } else if (name == "again") {
         again(command.words.at(0), command.line);
+    } else if (name == "refuse-damaged-states") {
+        refuseDamagedStates();
     } else if (name != "clock" && name != "system") {
         fail("script line " + std::to_string(command.line) + ": no command " + name);
     }

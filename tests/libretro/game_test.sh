@@ -4,9 +4,13 @@
 # driver's shot of the same game: the recording the core's save state held
 # at that moment, replayed by the driver (--replay), whose last screen and
 # tones are those of the core's frame and sound so far.
-# usage: game_test.sh FRONTEND CORE HEADLESS SCRIPT OUTPUT_DIR
+# usage: game_test.sh FRONTEND CORE HEADLESS SCRIPT OUTPUT_DIR [DRIVE_C]
+#   DRIVE_C: the driver's drive C, when the script's system folder holds
+#   data of its own (else the shipped data, which the core holds built in)
 set -u
 frontend=$1 core=$2 headless=$3 script=$4 out=$5
+drive_c=()
+[ -n "${6:-}" ] && drive_c=(--drive-c "$6")
 rm -rf "$out" && mkdir -p "$out"
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -20,8 +24,9 @@ shots=$(sed -n 's/^shot \([^ ]*\) at frame.*/\1/p' "$out/frontend.log")
 tones_heard=0
 for name in $shots; do
   printf 'shot %s\ntones\n' "$out/$name.headless.png" > "$out/$name.replay"
-  # The driver's drive C is the shipped data, which the core holds built in.
-  timeout 60 "$headless" --replay "$out/$name.rec" "$out/$name.replay" > "$out/$name.headless.out" 2> "$out/$name.headless.err"
+  # The driver's drive C is the shipped data, which the core holds built in,
+  # or DRIVE_C.
+  timeout 60 "$headless" "${drive_c[@]}" --replay "$out/$name.rec" "$out/$name.replay" > "$out/$name.headless.out" 2> "$out/$name.headless.err"
   status=$?
   [ $status -eq 0 ] || fail "varnastelle-headless --replay of $name.rec exited $status: $(cat "$out/$name.headless.err")"
   # A moment in the game is where its recording's player stopped; the
