@@ -33,7 +33,10 @@ window.varnaPage = varnaPage;
 
 (function () {
   var canvas = document.getElementById('screen');
-  var context = canvas.getContext('2d', { alpha: false });
+  // Desynchronized: what is drawn shows without waiting for the page's own
+  // next frame, which on a phone costs several times the drawing itself
+  // (the play screen changes twice a second, the pause eight times).
+  var context = canvas.getContext('2d', { alpha: false, desynchronized: true });
   var stage = document.getElementById('stage');
   var overlay = document.getElementById('overlay');
   var startButton = document.getElementById('start');
@@ -109,16 +112,28 @@ window.varnaPage = varnaPage;
     } else {
       dirty = { x: x, y: y, width: width, height: height };
     }
-    if (!paintAsked) {
-      paintAsked = true;
-      requestAnimationFrame(paint);
-    }
+    askPaint();
   }
 
-  // Once a display frame at most, and only what changed: nearest neighbour
-  // to the whole factors, then smoothed to the area, within the pixels of
-  // the area that the change reaches (and one enlarged pixel around it,
-  // which the smoothing takes in).
+  // A change is drawn at once, unless the last was drawn less than a display
+  // frame ago (the title's drawing, a burst of keys) or the page is hidden:
+  // it then waits for the next display frame, so that it is drawn once a
+  // frame at most, and not at all while nobody sees it.
+  var displayFrameMs = 16;
+  var lastPaintMs = -Infinity;
+  function askPaint() {
+    if (paintAsked) return;
+    if (!document.hidden && performance.now() - lastPaintMs >= displayFrameMs) {
+      paint();
+      return;
+    }
+    paintAsked = true;
+    requestAnimationFrame(paint);
+  }
+
+  // Only what changed: nearest neighbour to the whole factors, then smoothed
+  // to the area, within the pixels of the area that the change reaches (and
+  // one enlarged pixel around it, which the smoothing takes in).
   function paint() {
     paintAsked = false;
     if (!dirty || !frame || !geometry) return;
@@ -150,14 +165,12 @@ window.varnaPage = varnaPage;
       context.restore();
     }
     varnaPage.paints++;
+    lastPaintMs = performance.now();
     varnaPage.painted += d.width * d.height;
   }
 
   varnaPage.uncovered = function () {
-    if (dirty && !paintAsked) {
-      paintAsked = true;
-      requestAnimationFrame(paint);
-    }
+    if (dirty) askPaint();
   };
 
   // A rectangle of the screen from the game, drawn at the next frame.
