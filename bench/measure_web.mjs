@@ -5,8 +5,9 @@
 // screen that often in idle play, the menu and the pause), a blank page
 // that listens for gamepads (as the game's page does while a game runs:
 // the browser's pad service then polls all the time), the settings
-// menu with its blinking cursor, idle play on the first level, the pause,
-// and the page after the game has ended. Each state settles for a few
+// menu with its blinking cursor, idle play on the first level (as it
+// starts, and a minute on), the pause, and the page after the game has
+// ended. Each state settles for a few
 // seconds (the sound system goes to rest after a second of silence), then
 // the CPU time of all of Chromium's processes is read from /proc over
 // SECONDS. With --rounds N the whole sequence runs N times (the game loaded
@@ -41,6 +42,7 @@ if (!args.site) {
 }
 const seconds = Number(args.seconds), settleMs = Number(args.settle) * 1000, rounds = Number(args.rounds);
 const width = Number(args.width), height = Number(args.height);
+const steadyAfterMs = 60000;  // from the first level's start to 'idle play, a minute on'
 if (args.out) fs.mkdirSync(args.out, { recursive: true });
 
 // A black page with an 8x2 pixel box that changes colour every ms.
@@ -113,7 +115,14 @@ async function oneRound(round) {
     await browser.press('Space');
     await waitFor('the next screen', async () => (await presents()) > before, 30000);
   }
+  const playStarted = Date.now();
   await measure(round, 'idle play');
+  // The same play a minute on: Chromium has by then optimised the game's
+  // code that play runs (its compiler works in the background through the
+  // first minute, each time the page is loaded), so this is what idle play
+  // costs for as long as it goes on.
+  await sleep(Math.max(0, steadyAfterMs - settleMs - (Date.now() - playStarted)));
+  await measure(round, 'idle play, a minute on');
 
   await browser.press('d');
   await sleep(500);
