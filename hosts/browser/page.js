@@ -33,9 +33,9 @@ window.varnaPage = varnaPage;
 
 (function () {
   var canvas = document.getElementById('screen');
-  // Desynchronized: what is drawn shows without waiting for the page's own
-  // next frame, which on a phone costs several times the drawing itself
-  // (the play screen changes twice a second, the pause eight times).
+  // Desynchronized: what is drawn shows without a frame of the page's own,
+  // which costs the browser more than the drawing itself (the play screen
+  // changes twice a second, the pause eight times).
   var context = canvas.getContext('2d', { alpha: false, desynchronized: true });
   var stage = document.getElementById('stage');
   var overlay = document.getElementById('overlay');
@@ -173,7 +173,8 @@ window.varnaPage = varnaPage;
     if (dirty) askPaint();
   };
 
-  // A rectangle of the screen from the game, drawn at the next frame.
+  // A rectangle of the screen from the game, drawn at once or at the next
+  // display frame (askPaint).
   function present(pixels, x, y, width, height, screenWidth, screenHeight) {
     var resized = !frame || frame.width !== screenWidth || frame.height !== screenHeight;
     if (resized) {
